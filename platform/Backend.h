@@ -1,0 +1,116 @@
+// What each backend (x11, headless, later win32) provides to the toolkit and
+// the runtime services. Everything is in pixels; twips stay above this line.
+// Backends report input upward through EventSink and never touch the logic.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Region.h"
+#include "platform/Toolkit.h"
+
+namespace platform {
+
+// Backend objects; each backend derives its own and casts back.
+struct NativePicture {
+  virtual ~NativePicture() = default;
+  int Width = 0;
+  int Height = 0;
+};
+struct NativeWindow {
+  virtual ~NativeWindow() = default;
+};
+struct NativeSurface {
+  virtual ~NativeSurface() = default;
+};
+
+struct WindowSpec {
+  std::string Caption;
+  bool ShowInTaskbar = true;
+  bool Splash = false;
+  const PixelImage* Icon = nullptr;
+  Colour Background = 0;
+  int Width = 1, Height = 1;
+};
+
+// A picture box (Retained or not) or an image control, placed in its window.
+struct SurfaceSpec {
+  bool IsImage = false;
+  bool Retained = false;
+  PxRect Place;
+  bool Visible = true;
+  Colour Background = 0;
+};
+
+struct InputEvent {
+  enum class Kind { MouseDown, MouseUp, MouseMove, Expose, CloseRequest, Terminate };
+  Kind What = Kind::MouseMove;
+  NativeWindow* Window = nullptr;
+  int X = 0, Y = 0;    // pointer, pixels in the window
+  int Button = 0;      // 1 left, 2 right, 4 middle
+  int Shift = 0;       // 1 shift, 2 control, 4 alt
+  PxRect Area;         // Expose
+};
+
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void Input(const InputEvent& event) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual std::shared_ptr<const NativePicture> CreatePicture(const PixelImage& image) = 0;
+
+  virtual NativeWindow* CreateWindow(const WindowSpec& spec) = 0;  // hidden
+  virtual void DestroyWindow(NativeWindow* w) = 0;
+  virtual void ResizeWindow(NativeWindow* w, int width, int height) = 0;
+  virtual void ShowWindow(NativeWindow* w, bool centre) = 0;
+  virtual void SetWindowPicture(NativeWindow* w, const NativePicture* picture) = 0;
+  virtual void MinimiseWindow(NativeWindow* w) = 0;
+  virtual void SetWindowShape(NativeWindow* w, const Region& region) = 0;
+  virtual void DragMove(NativeWindow* w) = 0;  // returns when the button is released
+  // Repaints the window's background (colour, then picture) in the area.
+  virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;
+  // One line of text in a box of the window, left-aligned or centred.
+  virtual void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontSpec& font,
+                        Colour colour, bool centred) = 0;
+
+  virtual NativeSurface* CreateSurface(NativeWindow* w, const SurfaceSpec& spec) = 0;
+  virtual void DestroySurface(NativeSurface* s) = 0;
+  virtual void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) = 0;
+  virtual void SetSurfaceBackground(NativeSurface* s, Colour colour) = 0;
+  // Images show the picture; picture boxes draw it at their top-left corner.
+  virtual void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) = 0;
+  virtual void ClearSurface(NativeSurface* s) = 0;
+  // A one-pixel solid line, both end points drawn. Coordinates are clipped
+  // to a sane range by the caller.
+  virtual void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) = 0;
+  // Text with its top-left corner at (x, y); returns the line height in pixels.
+  virtual int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontSpec& font,
+                              Colour colour) = 0;
+  virtual Colour GetPixel(NativeSurface* s, int x, int y) = 0;
+
+  virtual void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) = 0;
+  virtual void HideTooltip() = 0;
+
+  // Drains pending native events into the sink, then returns.
+  virtual void PumpEvents(EventSink& sink) = 0;
+  // Sends everything drawn so far to the screen.
+  virtual void Flush() = 0;
+  virtual void Sleep(int ms) = 0;
+  virtual double MonotonicSeconds() = 0;
+  virtual float SecondsSinceMidnight() = 0;
+  virtual bool OtherInstanceRunning() = 0;
+  [[noreturn]] virtual void EndProcess() = 0;
+};
+
+void InstallBackend(std::unique_ptr<Backend> backend);
+Backend& TheBackend();
+bool HaveBackend();
+
+}  // namespace platform

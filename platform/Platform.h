@@ -1,0 +1,76 @@
+// Runtime services the program needs of its host: the clock, sleeping, the
+// event pump, locale text, numbered text files, the program directory, the
+// single-instance test and the end of the process. The window toolkit is in
+// Toolkit.h. Nothing here names a windowing system or an operating system.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace platform {
+
+// Takes the user's locale for text, numbers and times; once, at start.
+void InitRuntime();
+
+// Seconds since local midnight, single precision; 0 again at midnight.
+float Timer();
+
+// Gives the processor up for at least `ms` milliseconds. Everything drawn so
+// far reaches the screen before the sleep starts.
+void Sleep(int ms);
+
+// Runs every pending event handler of every window, fires the timers that are
+// due, and returns.
+void DoEvents();
+
+// The time of day as text in the user's format, UTF-8.
+std::string TimeText();
+
+// An integer in the pattern "###,###,###,###,##0": no decimals, at least one
+// digit, groups of three joined by the locale's thousands separator. UTF-8.
+std::string FormatNumber(int64_t value);
+
+// Numbered sequential text files. Text is UTF-8 and is written in the user's
+// character set; every line ends in CR LF and reaches the file at once.
+bool FileOpenOutput(int number, const std::string& path);  // creates or empties; fails if open
+bool FilePrintLine(int number, const std::string& text);   // false when the line was not written
+void FileClose(int number);                                // a closed number does nothing
+bool FileIsOpen(int number);
+
+// The directory holding the executable, without a trailing separator unless
+// it is the root directory. PathSeparator() is what joins its parts.
+std::string AppPath();
+char PathSeparator();
+
+// $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview), created when
+// missing; empty when it cannot be had.
+std::string StateDirectory();
+
+// True when another instance of the program runs for this user and display.
+bool PrevInstance();
+
+// Ends the process at once. Files must be closed by the caller.
+[[noreturn]] void EndProcess();
+
+// Rounds to the nearest integer, halves to even, into a signed 32-bit value;
+// out-of-range values saturate and NaN gives 0.
+inline int32_t RoundToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  const double r = std::nearbyint(v);  // the default rounding mode is to-nearest-even
+  if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+// Rounds down (towards minus infinity) into a signed 32-bit value, saturating.
+inline int32_t FloorToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  const double r = std::floor(v);
+  if (r >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  if (r <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
+
+}  // namespace platform

@@ -1,0 +1,268 @@
+#include "platform/headless/Headless.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace platform::headless {
+
+namespace {
+
+HeadlessBackend* gHeadless = nullptr;
+
+constexpr double kDay = 86400.0;
+
+void Fill(PixelImage& image, int width, int height, Colour colour) {
+  image.Width = std::max(0, width);
+  image.Height = std::max(0, height);
+  image.Pixels.assign(static_cast<std::size_t>(image.Width) * image.Height, colour);
+}
+
+void Blit(PixelImage& dst, const NativePicture* picture, int x0, int y0) {
+  if (!picture) return;
+  const auto& src = static_cast<const HeadlessPicture*>(picture)->Image;
+  for (int y = 0; y < src.Height; ++y)
+    for (int x = 0; x < src.Width; ++x) {
+      const int dx = x0 + x, dy = y0 + y;
+      if (dx >= 0 && dy >= 0 && dx < dst.Width && dy < dst.Height)
+        dst.Pixels[static_cast<std::size_t>(dy) * dst.Width + dx] = src.Pixels[static_cast<std::size_t>(y) * src.Width + x];
+    }
+}
+
+}  // namespace
+
+// Bresenham's thin line as the X server draws it: the diagonal counts as
+// y-major, and a tie steps the minor axis (no octant bias).
+std::vector<std::pair<int, int>> LinePixels(int x1, int y1, int x2, int y2) {
+  int adx = x2 - x1, ady = y2 - y1, sx = 1, sy = 1;
+  if (adx < 0) {
+    adx = -adx;
+    sx = -1;
+  }
+  if (ady < 0) {
+    ady = -ady;
+    sy = -1;
+  }
+  const bool yMajor = adx <= ady;
+  if (yMajor) std::swap(adx, ady);
+  std::vector<std::pair<int, int>> out;
+  out.reserve(static_cast<std::size_t>(adx) + 1);
+  int e = -adx;
+  int x = x1, y = y1;
+  for (int i = 0; i <= adx; ++i) {
+    out.emplace_back(x, y);
+    e += 2 * ady;
+    if (e >= 0) {
+      if (yMajor) x += sx;
+      else y += sy;
+      e -= 2 * adx;
+    }
+    if (yMajor) y += sy;
+    else x += sx;
+  }
+  return out;
+}
+
+// ---- HeadlessBackend
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() {
+  if (gHeadless == this) gHeadless = nullptr;
+}
+
+HeadlessBackend& Install() {
+  auto backend = std::make_unique<HeadlessBackend>();
+  HeadlessBackend& ref = *backend;
+  InstallBackend(std::move(backend));
+  SetPerf(&ref.Perf);
+  gHeadless = &ref;
+  return ref;
+}
+
+void HeadlessBackend::SetClock(double secondsSinceMidnight) { clock_ = std::fmod(secondsSinceMidnight, kDay); }
+
+void HeadlessBackend::QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button, int shift) {
+  InputEvent e;
+  e.What = kind;
+  e.Window = form.Native();
+  e.X = xPx;
+  e.Y = yPx;
+  e.Button = button;
+  e.Shift = shift;
+  queue_.push_back(e);
+}
+
+void HeadlessBackend::QueueClose(const Form& form) {
+  InputEvent e;
+  e.What = InputEvent::Kind::CloseRequest;
+  e.Window = form.Native();
+  queue_.push_back(e);
+}
+
+void HeadlessBackend::QueueTerminate() {
+  InputEvent e;
+  e.What = InputEvent::Kind::Terminate;
+  queue_.push_back(e);
+}
+
+HeadlessWindow& HeadlessBackend::Of(const Form& form) { return *static_cast<HeadlessWindow*>(form.Native()); }
+HeadlessSurface& HeadlessBackend::Of(const PictureBox& box) { return *static_cast<HeadlessSurface*>(box.Native()); }
+HeadlessSurface& HeadlessBackend::Of(const Image& image) { return *static_cast<HeadlessSurface*>(image.Native()); }
+
+std::vector<HeadlessWindow*> HeadlessBackend::Windows() const {
+  std::vector<HeadlessWindow*> out;
+  for (const auto& w : windows_) out.push_back(w.get());
+  return out;
+}
+
+std::shared_ptr<const NativePicture> HeadlessBackend::CreatePicture(const PixelImage& image) {
+  auto p = std::make_shared<HeadlessPicture>();
+  p->Width = image.Width;
+  p->Height = image.Height;
+  p->Image = image;
+  return p;
+}
+
+NativeWindow* HeadlessBackend::CreateWindow(const WindowSpec& spec) {
+  auto w = std::make_unique<HeadlessWindow>();
+  w->Spec = spec;
+  w->Width = spec.Width;
+  w->Height = spec.Height;
+  windows_.push_back(std::move(w));
+  return windows_.back().get();
+}
+
+void HeadlessBackend::DestroyWindow(NativeWindow* w) {
+  std::erase_if(surfaces_, [&](const auto& s) { return s->Window == w; });
+  std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });
+}
+
+void HeadlessBackend::ResizeWindow(NativeWindow* w, int width, int height) {
+  auto* hw = static_cast<HeadlessWindow*>(w);
+  hw->Width = width;
+  hw->Height = height;
+}
+
+void HeadlessBackend::ShowWindow(NativeWindow* w, bool centre) {
+  auto* hw = static_cast<HeadlessWindow*>(w);
+  hw->Visible = true;
+  hw->Centred = hw->Centred || centre;
+}
+
+void HeadlessBackend::SetWindowPicture(NativeWindow* w, const NativePicture* picture) {
+  static_cast<HeadlessWindow*>(w)->Picture = picture;
+}
+
+void HeadlessBackend::MinimiseWindow(NativeWindow* w) { static_cast<HeadlessWindow*>(w)->Minimised = true; }
+
+void HeadlessBackend::SetWindowShape(NativeWindow* w, const Region& region) {
+  auto* hw = static_cast<HeadlessWindow*>(w);
+  hw->HasShape = true;
+  hw->Shape = region;
+}
+
+void HeadlessBackend::DragMove(NativeWindow* w) { ++static_cast<HeadlessWindow*>(w)->DragMoves; }
+
+void HeadlessBackend::ClearArea(NativeWindow*, const PxRect&) {}
+
+void HeadlessBackend::DrawText(NativeWindow* w, const PxRect&, const std::string& text, const FontSpec&, Colour,
+                               bool) {
+  static_cast<HeadlessWindow*>(w)->Texts.push_back(text);
+}
+
+NativeSurface* HeadlessBackend::CreateSurface(NativeWindow* w, const SurfaceSpec& spec) {
+  auto s = std::make_unique<HeadlessSurface>();
+  s->Window = static_cast<HeadlessWindow*>(w);
+  s->Spec = spec;
+  Fill(s->Pixels, spec.Place.Right - spec.Place.Left, spec.Place.Bottom - spec.Place.Top, spec.Background);
+  surfaces_.push_back(std::move(s));
+  return surfaces_.back().get();
+}
+
+void HeadlessBackend::DestroySurface(NativeSurface* s) {
+  std::erase_if(surfaces_, [&](const auto& p) { return p.get() == s; });
+}
+
+void HeadlessBackend::PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) {
+  auto* hs = static_cast<HeadlessSurface*>(s);
+  const bool resized = place.Right - place.Left != hs->Pixels.Width || place.Bottom - place.Top != hs->Pixels.Height;
+  hs->Spec.Place = place;
+  hs->Spec.Visible = visible;
+  if (resized) {
+    Fill(hs->Pixels, place.Right - place.Left, place.Bottom - place.Top, hs->Spec.Background);
+    Blit(hs->Pixels, hs->Picture, 0, 0);
+  }
+}
+
+void HeadlessBackend::SetSurfaceBackground(NativeSurface* s, Colour colour) {
+  static_cast<HeadlessSurface*>(s)->Spec.Background = colour;
+  ClearSurface(s);
+}
+
+void HeadlessBackend::SetSurfacePicture(NativeSurface* s, const NativePicture* picture) {
+  auto* hs = static_cast<HeadlessSurface*>(s);
+  hs->Picture = picture;
+  if (hs->Spec.IsImage) Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Spec.Background);
+  Blit(hs->Pixels, picture, 0, 0);
+}
+
+void HeadlessBackend::ClearSurface(NativeSurface* s) {
+  auto* hs = static_cast<HeadlessSurface*>(s);
+  Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Spec.Background);
+  hs->Texts.clear();
+  ++hs->Clears;
+}
+
+void HeadlessBackend::DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) {
+  auto* hs = static_cast<HeadlessSurface*>(s);
+  hs->Lines.push_back({x1, y1, x2, y2, colour});
+  PixelImage& img = hs->Pixels;
+  for (const auto& [x, y] : LinePixels(x1, y1, x2, y2))
+    if (x >= 0 && y >= 0 && x < img.Width && y < img.Height)
+      img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = colour;
+}
+
+int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontSpec&, Colour) {
+  static_cast<HeadlessSurface*>(s)->Texts.push_back(text);
+  return 11;  // a 6.75-point line at 96 dots per inch
+}
+
+Colour HeadlessBackend::GetPixel(NativeSurface* s, int x, int y) {
+  const PixelImage& img = static_cast<HeadlessSurface*>(s)->Pixels;
+  if (x < 0 || y < 0 || x >= img.Width || y >= img.Height) return -1;
+  return img.Pixels[static_cast<std::size_t>(y) * img.Width + x];
+}
+
+void HeadlessBackend::ShowTooltip(NativeWindow*, int, int, const std::string& text) { tooltip_ = text; }
+void HeadlessBackend::HideTooltip() { tooltip_.clear(); }
+
+void HeadlessBackend::PumpEvents(EventSink& sink) {
+  ++Pumps;
+  if (OnPump) OnPump();
+  while (!queue_.empty()) {
+    const InputEvent e = queue_.front();
+    queue_.pop_front();
+    sink.Input(e);
+  }
+}
+
+void HeadlessBackend::Sleep(int ms) {
+  SleptMs += ms;
+  monotonic_ += ms / 1000.0;
+  SetClock(clock_ + ms / 1000.0);
+}
+
+double HeadlessBackend::MonotonicSeconds() { return monotonic_; }
+
+float HeadlessBackend::SecondsSinceMidnight() {
+  const auto now = static_cast<float>(clock_);
+  if (ClockStep != 0) {
+    monotonic_ += ClockStep;
+    SetClock(clock_ + ClockStep);
+  }
+  return now;
+}
+
+void HeadlessBackend::EndProcess() { throw ProcessEnded{}; }
+
+}  // namespace platform::headless

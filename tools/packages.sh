@@ -1,0 +1,17 @@
+# Sourced by tools/run and tools/test: installs the Debian packages a step
+# needs when any is missing (apt-get update first), as root or through sudo.
+BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core"
+TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales"
+
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
