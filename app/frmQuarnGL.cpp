@@ -35,7 +35,7 @@ platform::FormStyle MainStyle() {
   return style;
 }
 
-int32_t Height(double baseline, int32_t percent) {
+int32_t PenHeight(double baseline, int32_t percent) {
   return platform::FloorToInt32(baseline - static_cast<double>(percent) * kTwipsPerPercent);
 }
 
@@ -44,7 +44,7 @@ void Store(platform::Image& image, const assets::Blob& blob) {
   image.SetPicture(platform::Picture::FromGif(blob.Data, blob.Size));
 }
 
-void Show(platform::Image& button, const platform::Image& store) { button.SetPicture(store.GetPicture()); }
+void ShowPicture(platform::Image& button, const platform::Image& store) { button.SetPicture(store.GetPicture()); }
 
 }  // namespace
 
@@ -98,10 +98,10 @@ void frmQuarnGL::BindHandlers() {
   lblMoveF.MouseDown = [this](const MouseArgs& a) {
     if (a.Button == 1) DragWindow();
   };
-  imgMin.MouseDown = [this](const MouseArgs&) { Show(imgMin, imgMinDn); };
-  imgMin.MouseMove = [this](const MouseArgs&) { Show(imgMin, imgMinUp); };
+  imgMin.MouseDown = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinDn); };
+  imgMin.MouseMove = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinUp); };
   imgMin.Click = [this] {
-    Show(imgMin, imgMinUp);
+    ShowPicture(imgMin, imgMinUp);
     Minimise();
   };
   imgExt.Click = [this] {
@@ -115,8 +115,8 @@ void frmQuarnGL::BindHandlers() {
   };
   for (Button b : {Button{imgExt, imgExtDn, imgExtUp}, Button{imgRec, imgRecDn, imgRecUp},
                    Button{imgPas, imgPasDn, imgPasUp}, Button{imgStp, imgStpDn, imgStpUp}}) {
-    b.Control.MouseDown = [&control = b.Control, &down = b.Down](const MouseArgs&) { Show(control, down); };
-    b.Control.MouseUp = [&control = b.Control, &up = b.Up](const MouseArgs&) { Show(control, up); };
+    b.Control.MouseDown = [&control = b.Control, &down = b.Down](const MouseArgs&) { ShowPicture(control, down); };
+    b.Control.MouseUp = [&control = b.Control, &up = b.Up](const MouseArgs&) { ShowPicture(control, up); };
   }
   imgRec.Click = [this] { imgRec_Click(); };
   imgPas.Click = [this] { imgPas_Click(); };
@@ -145,11 +145,11 @@ void frmQuarnGL::Form_Load() {
   imgRec.Move(5980, 3696, 315, 195);
   imgPas.Move(6330, 3696, 315, 195);
   imgStp.Move(6680, 3696, 315, 195);
-  Show(imgMin, imgMinUp);
-  Show(imgExt, imgExtUp);
-  Show(imgRec, imgRecUp);
-  Show(imgPas, imgPasUp);
-  Show(imgStp, imgStpUp);
+  ShowPicture(imgMin, imgMinUp);
+  ShowPicture(imgExt, imgExtUp);
+  ShowPicture(imgRec, imgRecUp);
+  ShowPicture(imgPas, imgPasUp);
+  ShowPicture(imgStp, imgStpUp);
   picProc.Move(340, 540, 3080, 1160);
   picMemOs.Move(340, 2140, 3080, 1160);
   picMem.Move(3640, 540, 3080, 1160);
@@ -218,13 +218,13 @@ void frmQuarnGL::SampleTick() {
   modApi::SampleStats();
   PenWrap();
   State.ProcX += kPenStep;
-  State.ProcY = Height(kCpuBaseline, SystemStats.CpuUsage);
+  State.ProcY = PenHeight(kCpuBaseline, SystemStats.CpuUsage);
   State.MemX += kPenStep;
-  State.MemY = Height(kMemBaseline, SystemStats.MemFreePct);
+  State.MemY = PenHeight(kMemBaseline, SystemStats.MemFreePct);
   State.MemOsX += kPenStep;
-  State.MemOsY = Height(kMemBaseline, SystemStats.MemOsPct);
+  State.MemOsY = PenHeight(kMemBaseline, SystemStats.MemOsPct);
   State.SwpX += kPenStep;
-  State.SwpY = Height(kMemBaseline, SystemStats.SwapPct);
+  State.SwpY = PenHeight(kMemBaseline, SystemStats.SwapPct);
   AddPoints();
   LogHook();
   HoverRefresh();

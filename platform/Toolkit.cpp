@@ -10,9 +10,10 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<Backend> gBackend;
-std::vector<Form*> gLoaded;
-std::vector<TimerControl*> gTimers;
+// Never destroyed, so windows that outlive main() still find them at exit.
+Backend* gBackend = nullptr;
+std::vector<Form*>& gLoaded = *new std::vector<Form*>;
+std::vector<TimerControl*>& gTimers = *new std::vector<TimerControl*>;
 
 constexpr double kTooltipDelay = 0.5;  // seconds the pointer rests before a tooltip shows
 constexpr int kLineLimit = 16000;      // pixels; keeps far-off points inside the window system's range
@@ -186,12 +187,13 @@ struct Toolkit : EventSink {
 };
 
 namespace {
-Toolkit gToolkit;
+Toolkit& gToolkit = *new Toolkit;
 }
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
   gToolkit = Toolkit{};
-  gBackend = std::move(backend);
+  delete gBackend;
+  gBackend = backend.release();
 }
 Backend& TheBackend() { return *gBackend; }
 bool HaveBackend() { return gBackend != nullptr; }

@@ -3,56 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 
-#include "app/frmQuarnGL.h"
+#include "MainWindowFixture.h"
 #include "app/modMain.h"
-#include "platform/Platform.h"
-#include "platform/headless/Headless.h"
-#include "stats/modApi.h"
-#include "stats/modVars.h"
+#include "graph/modGraph.h"
 
 namespace {
 
 using platform::headless::HeadlessBackend;
 using platform::headless::ProcessEnded;
 
-constexpr int64_t kMiB = 1024 * 1024;
-
-class LoopTest : public ::testing::Test {
+class LoopTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    hb = &platform::headless::Install();
-    modApi::LastReadTime = 0;
-    modVars::SystemStats = {};
-    hb->SetClock(1000.0);
-    hb->Perf.Memory = {1000 * kMiB, 500 * kMiB};
-    form = std::make_unique<frmQuarnGL>();
-    form->Load();
-  }
-  void TearDown() override { form.reset(); }
-
-  // Runs the loop for `iterations`; `each(i)` runs in the event processing
-  // that ends iteration i.
-  void Run(int iterations, const std::function<void(int)>& each) {
-    int n = 0;
-    hb->OnPump = [&] {
-      each(n);
-      if (++n == iterations) form->State.StopRequested = VbTrue;
-    };
-    form->StartStat();
-    hb->OnPump = nullptr;
-  }
-
   int Samples() const {
     int n = 0;
     for (const std::string& line : hb->Perf.Log) n += line == "open PerfStats\\StatData";
     return n;
   }
-
-  HeadlessBackend* hb = nullptr;
-  std::unique_ptr<frmQuarnGL> form;
 };
 
 TEST_F(LoopTest, SamplesAtHalfSecondIntervalsOnTheAbsoluteDifference) {
@@ -125,8 +92,7 @@ TEST_F(LoopTest, HeightsFollowThePercentagesRoundedDown) {
       {37, 500, 250, 1500, 711, 725, 987, 462},
   };
   for (const Case& c : cases) {
-    TearDown();
-    SetUp();
+    Restart();
     hb->Perf.CpuUsage = c.Cpu;
     hb->Perf.Memory = {1000 * kMiB, c.AvailMiB * kMiB};
     hb->Perf.Locked = c.LockedMiB * kMiB;
@@ -172,8 +138,7 @@ TEST_F(LoopTest, EveryWayOutStopsTheCounterClosesTheLogAndEnds) {
       [this] { hb->QueueTerminate(); },   // a signal, or the display gone
   };
   for (const auto& request : requests) {
-    TearDown();
-    SetUp();
+    Restart();
     ASSERT_TRUE(platform::FileOpenOutput(1, path.string()));
     hb->OnPump = request;
     EXPECT_THROW(form->StartStat(), ProcessEnded);

@@ -1,0 +1,189 @@
+#include "platform/linux/ProcPerfSource.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+namespace {
+
+// The registry's result codes and value types, so callers see what they would on Windows.
+constexpr int32_t kSuccess = 0;
+constexpr int32_t kFileNotFound = 2;
+constexpr int32_t kInvalidHandle = 6;
+constexpr int32_t kMoreData = 234;
+constexpr uint32_t kRegDword = 4;
+constexpr uint32_t kRegQword = 11;
+
+constexpr std::string_view kCpuUsage = "KERNEL\\CPUUsage";
+constexpr std::string_view kLocked = "VMM\\cpgLocked";
+constexpr std::string_view kSwap = "VMM\\cpgSwap";
+
+enum CpuField { kUser, kNice, kSystem, kIdle, kIoWait, kIrq, kSoftIrq, kSteal };
+
+// The meminfo lines read; the last six add up to the memory the kernel keeps
+// for itself, and any of those may be missing on an older kernel.
+constexpr std::string_view kMemFields[] = {"MemTotal",    "MemAvailable", "SwapTotal", "SwapFree", "SUnreclaim",
+                                           "KernelStack", "PageTables",   "Percpu",    "VmallocUsed", "Mlocked"};
+enum MemField { kMemTotal, kMemAvailable, kSwapTotal, kSwapFree, kFirstLocked };
+constexpr std::size_t kMemFieldCount = std::size(kMemFields);
+
+// Keeps every byte count below 2^63 / 1024, so sums of a few never overflow.
+constexpr uint64_t kMaxKb = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 1024;
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// /proc files end in a newline; one that does not was cut short.
+bool Complete(std::string_view text) { return !text.empty() && text.back() == '\n'; }
+
+std::string_view NextLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
+void SkipBlanks(std::string_view& s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+}
+
+// An unsigned decimal at the start of `s`, in the C locale whatever the user's.
+bool TakeNumber(std::string_view& s, uint64_t& value) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc{}) return false;
+  s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+  return true;
+}
+
+bool ParseStat(std::string_view text, ProcPerfSource::CpuTimes& cpu) {
+  if (!Complete(text)) return false;
+  while (!text.empty()) {
+    std::string_view line = NextLine(text);
+    if (!line.starts_with("cpu ") && !line.starts_with("cpu\t")) continue;
+    line.remove_prefix(3);
+    cpu = {};
+    std::size_t n = 0;
+    for (SkipBlanks(line); !line.empty(); SkipBlanks(line)) {
+      uint64_t value;
+      if (!TakeNumber(line, value)) return false;
+      if (n < cpu.size()) cpu[n] = value;  // guest time is already inside user and nice
+      ++n;
+    }
+    return n > kIdle;
+  }
+  return false;
+}
+
+bool ParseMeminfo(std::string_view text, ProcPerfSource::Snapshot& s) {
+  if (!Complete(text)) return false;
+  std::optional<int64_t> bytes[kMemFieldCount];
+  while (!text.empty()) {
+    std::string_view line = NextLine(text);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const auto field = std::find(std::begin(kMemFields), std::end(kMemFields), line.substr(0, colon));
+    if (field == std::end(kMemFields)) continue;
+    line.remove_prefix(colon + 1);
+    SkipBlanks(line);
+    uint64_t kb;
+    if (!TakeNumber(line, kb) || line != " kB" || kb > kMaxKb) return false;
+    bytes[field - std::begin(kMemFields)] = static_cast<int64_t>(kb * 1024);
+  }
+  if (!bytes[kMemTotal] || !bytes[kMemAvailable] || *bytes[kMemTotal] == 0) return false;
+  s.Memory = {*bytes[kMemTotal], *bytes[kMemAvailable]};
+  s.Locked = 0;
+  for (std::size_t i = kFirstLocked; i < kMemFieldCount; ++i) s.Locked += bytes[i].value_or(0);
+  s.Swap = std::max<int64_t>(0, bytes[kSwapTotal].value_or(0) - bytes[kSwapFree].value_or(0));
+  return true;
+}
+
+// Busy share of the time between two readings; a counter that ran backwards
+// counts as no change.
+int32_t BusyPercent(const ProcPerfSource::CpuTimes& before, const ProcPerfSource::CpuTimes& after) {
+  ProcPerfSource::CpuTimes d;
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = after[i] > before[i] ? after[i] - before[i] : 0;
+  // Summed in double: no overflow, and exact for any real count of jiffies.
+  const double idle = static_cast<double>(d[kIdle]) + static_cast<double>(d[kIoWait]);
+  double busy = 0;
+  for (CpuField f : {kUser, kNice, kSystem, kIrq, kSoftIrq, kSteal}) busy += static_cast<double>(d[f]);
+  const double total = idle + busy;
+  // Multiplied first, so a tie such as 12.5 stays exact and goes to the even neighbour.
+  return total == 0 ? 0 : RoundToInt32(busy * 100.0 / total);
+}
+
+template <typename T>
+int32_t Store(T value, uint32_t& type, void* data, uint32_t& size) {
+  const bool fits = size >= sizeof value;
+  std::memcpy(data, &value, std::min<std::size_t>(size, sizeof value));
+  type = sizeof value == 4 ? kRegDword : kRegQword;
+  size = sizeof value;
+  return fits ? kSuccess : kMoreData;
+}
+
+}  // namespace
+
+ProcPerfSource::ProcPerfSource(std::string root) : root_(std::move(root)) {}
+
+int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
+  Subkey kind;
+  if (subkey == "PerfStats\\StartStat") kind = Subkey::Start;
+  else if (subkey == "PerfStats\\StatData") kind = Subkey::Read;
+  else if (subkey == "PerfStats\\StopStat") kind = Subkey::Stop;
+  else return kFileNotFound;
+
+  Snapshot taken;
+  const auto stat = ReadWhole(root_ + "/stat");
+  const auto meminfo = ReadWhole(root_ + "/meminfo");
+  if (!stat || !meminfo || !ParseStat(*stat, taken.Cpu) || !ParseMeminfo(*meminfo, taken)) return kFileNotFound;
+
+  memory_ = taken.Memory;
+  key = nextKey_++;
+  keys_.emplace(key, OpenKey{kind, taken});
+  return kSuccess;
+}
+
+int32_t ProcPerfSource::CpuReading(const OpenKey& key) {
+  switch (key.Kind) {
+    case Subkey::Start:
+      baseline_ = key.Taken.Cpu;
+      return 0;
+    case Subkey::Stop:
+      baseline_.reset();
+      return 0;
+    case Subkey::Read:
+      break;
+  }
+  // A reading of a counter never started starts it.
+  const int32_t usage = baseline_ ? BusyPercent(*baseline_, key.Taken.Cpu) : 0;
+  baseline_ = key.Taken.Cpu;
+  return usage;
+}
+
+int32_t ProcPerfSource::Query(PerfKey key, std::string_view name, uint32_t& type, void* data, uint32_t& size) {
+  const auto open = keys_.find(key);
+  if (open == keys_.end()) return kInvalidHandle;
+  const Snapshot& taken = open->second.Taken;
+  if (name == kCpuUsage) return Store(CpuReading(open->second), type, data, size);
+  if (name == kLocked) return Store(taken.Locked, type, data, size);
+  if (name == kSwap) return Store(taken.Swap, type, data, size);
+  return kFileNotFound;
+}
+
+int32_t ProcPerfSource::Close(PerfKey key) { return keys_.erase(key) ? kSuccess : kInvalidHandle; }
+
+void ProcPerfSource::GlobalMemoryStatus(MemoryStatus& status) { status = memory_; }
+
+}  // namespace platform

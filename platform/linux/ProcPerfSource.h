@@ -1,0 +1,50 @@
+// The performance source on Linux: the counters the sampler asks for, taken
+// from <root>/stat and <root>/meminfo. Every open reads both files afresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/PerfSource.h"
+
+namespace platform {
+
+class ProcPerfSource : public PerfSource {
+ public:
+  explicit ProcPerfSource(std::string root = "/proc");
+
+  int32_t Open(std::string_view subkey, uint32_t access, PerfKey& key) override;
+  int32_t Query(PerfKey key, std::string_view name, uint32_t& type, void* data, uint32_t& size) override;
+  int32_t Close(PerfKey key) override;
+  void GlobalMemoryStatus(MemoryStatus& status) override;
+
+  // Jiffies of the "cpu" line: user nice system idle iowait irq softirq steal.
+  using CpuTimes = std::array<uint64_t, 8>;
+
+  struct Snapshot {
+    CpuTimes Cpu{};
+    MemoryStatus Memory;
+    int64_t Locked = 0;  // bytes
+    int64_t Swap = 0;    // bytes
+  };
+
+ private:
+  enum class Subkey { Start, Read, Stop };
+  struct OpenKey {
+    Subkey Kind;
+    Snapshot Taken;
+  };
+
+  int32_t CpuReading(const OpenKey& key);
+
+  std::string root_;
+  std::map<PerfKey, OpenKey> keys_;
+  PerfKey nextKey_ = 1;
+  std::optional<CpuTimes> baseline_;  // the counter runs while this is set
+  MemoryStatus memory_;
+};
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+// The event pump, the loop's pace (sleep and clocks), the single-instance
+// selection and the end of the process.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace platform::x11 {
+
+namespace {
+
+// X buttons 1, 2, 3 are left, middle, right; the wheel (4, 5) is not a button here.
+int ButtonOf(unsigned int xbutton) {
+  switch (xbutton) {
+    case Button1: return 1;
+    case Button2: return 4;
+    case Button3: return 2;
+    default: return 0;
+  }
+}
+
+int ShiftOf(unsigned int state) {
+  return (state & ShiftMask ? 1 : 0) | (state & ControlMask ? 2 : 0) | (state & Mod1Mask ? 4 : 0);
+}
+
+using Handler = void (X11Backend::*)(XEvent&);
+
+}  // namespace
+
+void X11Backend::MarkDead() {
+  dead_ = true;
+  gLive = nullptr;
+}
+
+void X11Backend::Deliver(const InputEvent& e) {
+  if (lastSink_) lastSink_->Input(e);
+}
+
+void X11Backend::OnButton(XEvent& xe) {
+  const XButtonEvent& b = xe.xbutton;
+  X11Window* w = WindowOf(b.window);
+  const int button = ButtonOf(b.button);
+  if (!w || !button) return;
+  InputEvent e;
+  e.What = xe.type == ButtonPress ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+  e.Window = w;
+  e.X = b.x;
+  e.Y = b.y;
+  e.Button = button;
+  e.Shift = ShiftOf(b.state);
+  Deliver(e);
+}
+
+void X11Backend::OnMotion(XEvent& xe) {
+  // Only the newest of a run of moves matters.
+  XEvent next;
+  while (XEventsQueued(dpy_, QueuedAlready) && (XPeekEvent(dpy_, &next), next.type == MotionNotify) &&
+         next.xmotion.window == xe.xmotion.window)
+    XNextEvent(dpy_, &xe);
+  const XMotionEvent& m = xe.xmotion;
+  X11Window* w = WindowOf(m.window);
+  if (!w) return;
+  InputEvent e;
+  e.What = InputEvent::Kind::MouseMove;
+  e.Window = w;
+  e.X = m.x;
+  e.Y = m.y;
+  e.Shift = ShiftOf(m.state);
+  Deliver(e);
+}
+
+void X11Backend::OnExpose(XEvent& xe) {
+  const XExposeEvent& x = xe.xexpose;
+  const PxRect area{x.x, x.y, x.x + x.width, x.y + x.height};
+  if (X11Surface* s = SurfaceOf(x.window)) {
+    if (s->Backing != None) RepaintFromBacking(*s, area);
+    return;
+  }
+  if (x.window == tooltip_ && x.window != None) {
+    if (x.count == 0) PaintTooltip();
+    return;
+  }
+  X11Window* w = WindowOf(x.window);
+  if (!w) return;
+  PaintMargin(*w, area);
+  const PxRect& a = w->ExposeArea;
+  w->ExposeArea = a.Empty() ? area
+                            : PxRect{std::min(a.Left, area.Left), std::min(a.Top, area.Top),
+                                     std::max(a.Right, area.Right), std::max(a.Bottom, area.Bottom)};
+  if (x.count > 0) return;  // the toolkit repaints once per series
+  InputEvent e;
+  e.What = InputEvent::Kind::Expose;
+  e.Window = w;
+  e.Area = w->ExposeArea;
+  w->ExposeArea = {};
+  Deliver(e);
+}
+
+void X11Backend::OnClientMessage(XEvent& xe) {
+  const XClientMessageEvent& c = xe.xclient;
+  X11Window* w = WindowOf(c.window);
+  if (!w || c.message_type != atoms_.WmProtocols || static_cast<Atom>(c.data.l[0]) != atoms_.WmDelete) return;
+  InputEvent e;
+  e.What = InputEvent::Kind::CloseRequest;
+  e.Window = w;
+  Deliver(e);
+}
+
+void X11Backend::PumpEvents(EventSink& sink) {
+  static const auto handlers = [] {
+    std::array<Handler, LASTEvent> h{};
+    h[ButtonPress] = &X11Backend::OnButton;
+    h[ButtonRelease] = &X11Backend::OnButton;
+    h[MotionNotify] = &X11Backend::OnMotion;
+    h[kXExpose] = &X11Backend::OnExpose;
+    h[ClientMessage] = &X11Backend::OnClientMessage;
+    return h;
+  }();
+  lastSink_ = &sink;
+  // A handler may end the process or unload a window; the queue is read afresh each time.
+  while (!dead_ && XPending(dpy_)) {
+    XEvent e;
+    XNextEvent(dpy_, &e);
+    if (e.type >= 0 && e.type < LASTEvent && handlers[e.type]) (this->*handlers[e.type])(e);
+  }
+  if (TakeTerminateSignal()) {
+    InputEvent e;
+    e.What = InputEvent::Kind::Terminate;
+    sink.Input(e);
+  }
+}
+
+// The loop's pace is fixed: the whole interval is slept, whatever arrives.
+void X11Backend::Sleep(int ms) {
+  Flush();
+  // Pixels read back serve one burst of reads (the start-up mask scan); a
+  // whole box's copy is too big to keep for the rest of the run.
+  for (auto& s : surfaces_) DropSnapshot(*s);
+  timespec left{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
+double X11Backend::MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+float X11Backend::SecondsSinceMidnight() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  tm local{};
+  localtime_r(&t.tv_sec, &local);
+  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + t.tv_nsec / 1e9;
+  return static_cast<float>(seconds);
+}
+
+// One instance per user and display: the owner of a selection named for the
+// user. The server drops the ownership with the connection, so a crashed
+// instance never blocks the next start.
+bool X11Backend::OtherInstanceRunning() {
+  if (dead_) return false;
+  const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
+  const Atom selection = XInternAtom(dpy_, name.c_str(), False);
+  XGrabServer(dpy_);
+  const Window owner = XGetSelectionOwner(dpy_, selection);
+  const bool other = owner != None && owner != instanceOwner_;
+  if (!other && instanceOwner_ == None) {
+    XSetWindowAttributes a{};
+    instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &a);
+    XSetSelectionOwner(dpy_, selection, instanceOwner_, CurrentTime);
+  }
+  XUngrabServer(dpy_);
+  XFlush(dpy_);
+  return other;
+}
+
+void X11Backend::EndProcess() { _exit(0); }
+
+}  // namespace platform::x11

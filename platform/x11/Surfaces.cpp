@@ -1,0 +1,261 @@
+// Pictures as server pixmaps, and the surfaces: images (a child window whose
+// background is the picture) and picture boxes, retained in a backing pixmap
+// or drawn straight to their window.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::x11 {
+
+namespace {
+
+// One 8-bit channel into the place the visual's mask gives it.
+unsigned long ToChannel(unsigned value, unsigned long mask) {
+  const int shift = __builtin_ctzl(mask), bits = __builtin_popcountl(mask);
+  const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+  return (scaled << shift) & mask;
+}
+
+unsigned FromChannel(unsigned long pixel, unsigned long mask) {
+  const int shift = __builtin_ctzl(mask), bits = __builtin_popcountl(mask);
+  const unsigned long v = (pixel & mask) >> shift;
+  return static_cast<unsigned>(bits >= 8 ? v >> (bits - 8) : v * 255 / ((1ul << bits) - 1));
+}
+
+PxRect Union(const PxRect& a, const PxRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+}  // namespace
+
+X11Picture::~X11Picture() {
+  if (Pix != None && gLive) XFreePixmap(gLive->Dpy(), Pix);
+}
+
+unsigned long X11Backend::PixelOf(Colour c) const {
+  const auto v = static_cast<uint32_t>(c);
+  return ToChannel(v & 0xFF, visual_->red_mask) | ToChannel(v >> 8 & 0xFF, visual_->green_mask) |
+         ToChannel(v >> 16 & 0xFF, visual_->blue_mask);
+}
+
+Colour X11Backend::ColourOf(unsigned long pixel) const {
+  return static_cast<Colour>(FromChannel(pixel, visual_->red_mask) | FromChannel(pixel, visual_->green_mask) << 8 |
+                             FromChannel(pixel, visual_->blue_mask) << 16);
+}
+
+void X11Backend::SetForeground(unsigned long pixel) {
+  if (pixel == gcForeground_) return;
+  XSetForeground(dpy_, gc_, pixel);
+  gcForeground_ = pixel;
+}
+
+std::shared_ptr<const NativePicture> X11Backend::CreatePicture(const PixelImage& image) {
+  auto p = std::make_shared<X11Picture>();
+  p->Width = image.Width;
+  p->Height = image.Height;
+  const std::size_t count = static_cast<std::size_t>(image.Width) * image.Height;
+  if (dead_ || count == 0 || image.Pixels.size() < count) return p;
+  XImage* xi = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, image.Width, image.Height, 32, 0);
+  if (!xi) return p;
+  xi->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(xi->bytes_per_line) * image.Height));
+  if (!xi->data) {
+    XDestroyImage(xi);
+    return p;
+  }
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x)
+      XPutPixel(xi, x, y, PixelOf(image.Pixels[static_cast<std::size_t>(y) * image.Width + x]));
+  p->Pix = XCreatePixmap(dpy_, root_, image.Width, image.Height, depth_);
+  XPutImage(dpy_, p->Pix, gc_, xi, 0, 0, 0, 0, image.Width, image.Height);
+  XDestroyImage(xi);
+  return p;
+}
+
+X11Surface* X11Backend::SurfaceOf(Window win) {
+  for (auto& s : surfaces_)
+    if (s->Win == win) return s.get();
+  return nullptr;
+}
+
+NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceSpec& spec) {
+  auto s = std::make_unique<X11Surface>();
+  s->Owner = static_cast<X11Window*>(native);
+  s->Spec = spec;
+  s->Width = std::max(1, spec.Place.Right - spec.Place.Left);
+  s->Height = std::max(1, spec.Place.Bottom - spec.Place.Top);
+  s->BackPixel = PixelOf(spec.Background);
+  if (!dead_) {
+    const bool retained = spec.Retained && !spec.IsImage;
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask;
+    // A retained box repaints itself from its pixmap; the server must not clear it first.
+    if (retained) {
+      a.background_pixmap = None;
+      a.event_mask = ExposureMask;
+      mask |= CWBackPixmap;
+    } else {
+      a.background_pixel = s->BackPixel;
+      a.event_mask = NoEventMask;
+      mask |= CWBackPixel;
+    }
+    s->Win = XCreateWindow(dpy_, s->Owner->Win, spec.Place.Left, spec.Place.Top, s->Width, s->Height, 0, depth_,
+                           InputOutput, visual_, mask, &a);
+    if (retained) {
+      s->Backing = XCreatePixmap(dpy_, root_, s->Width, s->Height, depth_);
+      FillBacking(*s);
+    }
+    if (spec.Visible && !spec.Place.Empty()) XMapWindow(dpy_, s->Win);
+  }
+  surfaces_.push_back(std::move(s));
+  return surfaces_.back().get();
+}
+
+void X11Backend::DestroySurface(NativeSurface* native) {
+  auto* s = static_cast<X11Surface*>(native);
+  if (pending_.Surface == s) pending_.Surface = nullptr;  // its window goes with it
+  if (!dead_) {
+    if (s->Draw) XftDrawDestroy(s->Draw);
+    DropSnapshot(*s);
+    if (s->Backing != None) XFreePixmap(dpy_, s->Backing);
+    XDestroyWindow(dpy_, s->Win);
+  }
+  std::erase_if(surfaces_, [&](const auto& p) { return p.get() == s; });
+}
+
+void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool visible) {
+  auto* s = static_cast<X11Surface*>(native);
+  const int width = std::max(1, place.Right - place.Left), height = std::max(1, place.Bottom - place.Top);
+  const bool resized = width != s->Width || height != s->Height;
+  const bool shown = visible && !place.Empty();
+  const bool wasShown = s->Spec.Visible && !s->Spec.Place.Empty();
+  s->Spec.Place = place;
+  s->Spec.Visible = visible;
+  s->Width = width;
+  s->Height = height;
+  if (dead_) return;
+  EmitPendingLine();
+  XMoveResizeWindow(dpy_, s->Win, place.Left, place.Top, width, height);
+  if (resized && s->Backing != None) {
+    // As a resized box would: a fresh image in the background colour with the picture at its corner.
+    XFreePixmap(dpy_, s->Backing);
+    s->Backing = XCreatePixmap(dpy_, root_, width, height, depth_);
+    if (s->Draw) XftDrawChange(s->Draw, s->Backing);
+    s->Dirty = {};
+    FillBacking(*s);
+    DrawPictureInto(*s);
+  }
+  if (shown && !wasShown) XMapWindow(dpy_, s->Win);
+  if (!shown && wasShown) XUnmapWindow(dpy_, s->Win);
+}
+
+void X11Backend::DropSnapshot(X11Surface& s) {
+  if (s.Snapshot) XDestroyImage(s.Snapshot);
+  s.Snapshot = nullptr;
+}
+
+void X11Backend::Touch(X11Surface& s, PxRect area) {
+  DropSnapshot(s);
+  area = {std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, s.Width), std::min(area.Bottom, s.Height)};
+  if (!area.Empty()) s.Dirty = Union(s.Dirty, area);
+}
+
+void X11Backend::FillBacking(X11Surface& s) {
+  SetForeground(s.BackPixel);
+  XFillRectangle(dpy_, s.Backing, gc_, 0, 0, s.Width, s.Height);
+  Touch(s, {0, 0, s.Width, s.Height});
+}
+
+void X11Backend::DrawPictureInto(X11Surface& s) {
+  if (!s.Picture || s.Picture->Pix == None) return;
+  XCopyArea(dpy_, s.Picture->Pix, s.Target(), gc_, 0, 0, s.Picture->Width, s.Picture->Height, 0, 0);
+  if (s.Backing != None) Touch(s, {0, 0, s.Picture->Width, s.Picture->Height});
+}
+
+void X11Backend::SetSurfaceBackground(NativeSurface* native, Colour colour) {
+  auto* s = static_cast<X11Surface*>(native);
+  s->BackPixel = PixelOf(colour);
+  s->Spec.Background = colour;
+  if (dead_) return;
+  if (s->Backing == None && !(s->Spec.IsImage && s->Picture)) XSetWindowBackground(dpy_, s->Win, s->BackPixel);
+  ClearSurface(s);
+}
+
+void X11Backend::SetSurfacePicture(NativeSurface* native, const NativePicture* picture) {
+  auto* s = static_cast<X11Surface*>(native);
+  s->Picture = static_cast<const X11Picture*>(picture);
+  if (dead_) return;
+  EmitPendingLine();
+  if (!s->Spec.IsImage) return DrawPictureInto(*s);
+  // An image is its picture: the server paints the shared pixmap.
+  if (s->Picture && s->Picture->Pix != None) XSetWindowBackgroundPixmap(dpy_, s->Win, s->Picture->Pix);
+  else XSetWindowBackground(dpy_, s->Win, s->BackPixel);
+  XClearWindow(dpy_, s->Win);
+}
+
+void X11Backend::ClearSurface(NativeSurface* native) {
+  auto* s = static_cast<X11Surface*>(native);
+  if (dead_) return;
+  EmitPendingLine();
+  if (s->Backing != None) FillBacking(*s);
+  else XClearWindow(dpy_, s->Win);
+}
+
+// A line with the same surface and end points as the one queued just before
+// it sets the same pixels, so only the later colour is sent: the fade pass
+// draws each segment twice in a row.
+void X11Backend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int y2, Colour colour) {
+  auto* s = static_cast<X11Surface*>(native);
+  if (dead_) return;
+  const unsigned long pixel = PixelOf(colour);
+  PendingLine& p = pending_;
+  if (p.Surface == s && p.X1 == x1 && p.Y1 == y1 && p.X2 == x2 && p.Y2 == y2) {
+    p.Pixel = pixel;
+    return;
+  }
+  EmitPendingLine();
+  p = {s, x1, y1, x2, y2, pixel};
+}
+
+void X11Backend::EmitPendingLine() {
+  PendingLine& p = pending_;
+  if (!p.Surface) return;
+  X11Surface& s = *p.Surface;
+  p.Surface = nullptr;
+  SetForeground(p.Pixel);
+  XDrawLine(dpy_, s.Target(), gc_, p.X1, p.Y1, p.X2, p.Y2);
+  if (s.Backing != None)
+    Touch(s, {std::min(p.X1, p.X2), std::min(p.Y1, p.Y2), std::max(p.X1, p.X2) + 1, std::max(p.Y1, p.Y2) + 1});
+}
+
+Colour X11Backend::GetPixel(NativeSurface* native, int x, int y) {
+  auto* s = static_cast<X11Surface*>(native);
+  if (dead_ || s->Backing == None || x < 0 || y < 0 || x >= s->Width || y >= s->Height) return -1;
+  EmitPendingLine();
+  if (!s->Snapshot) s->Snapshot = XGetImage(dpy_, s->Backing, 0, 0, s->Width, s->Height, AllPlanes, ZPixmap);
+  if (!s->Snapshot) return -1;
+  return ColourOf(XGetPixel(s->Snapshot, x, y));
+}
+
+void X11Backend::RepaintFromBacking(X11Surface& s, const PxRect& area) {
+  XCopyArea(dpy_, s.Backing, s.Win, gc_, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, area.Left,
+            area.Top);
+}
+
+void X11Backend::Flush() {
+  if (dead_) return;
+  EmitPendingLine();
+  for (auto& s : surfaces_) {
+    if (s->Dirty.Empty()) continue;
+    // A hidden box is repainted whole by the Expose that comes when it is shown.
+    if (s->Spec.Visible) RepaintFromBacking(*s, s->Dirty);
+    s->Dirty = {};
+  }
+  XFlush(dpy_);
+}
+
+}  // namespace platform::x11

@@ -1,0 +1,133 @@
+// Text with Xft: fonts matched by family with a Cyrillic face preferred,
+// opened once each; labels, printing in picture boxes and the tooltip.
+#include "platform/x11/X11Backend.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr double kDotsPerInch = 96.0;
+constexpr Colour kTooltipBack = 0xE1FFFF;  // pale yellow, 0x00BBGGRR
+constexpr Colour kTooltipText = 0x000000;
+constexpr int kTooltipPad = 2;            // pixels between the border and the text
+constexpr int kTooltipBelow = 20;         // below the pointer, clear of its shape
+const FontSpec kTooltipFont{"sans-serif", 8.0f, 204};
+
+const FcChar8* Bytes(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.data()); }
+
+}  // namespace
+
+XftFont* X11Backend::FontFor(const FontSpec& font) {
+  const auto key = std::make_pair(font.Name, font.Points);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, font.Points * kDotsPerInch / 72.0);
+  FcLangSet* langs = FcLangSetCreate();
+  FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ru"));
+  FcPatternAddLangSet(pattern, FC_LANG, langs);
+  FcLangSetDestroy(langs);
+  FcResult result;
+  FcPattern* match = XftFontMatch(dpy_, screen_, pattern, &result);
+  FcPatternDestroy(pattern);
+  XftFont* opened = match ? XftFontOpenPattern(dpy_, match) : nullptr;
+  if (match && !opened) FcPatternDestroy(match);
+  if (!opened) opened = XftFontOpenName(dpy_, screen_, "sans-serif");
+  fonts_[key] = opened;
+  return opened;
+}
+
+XftDraw* X11Backend::DrawFor(Drawable d, XftDraw*& cache) {
+  if (!cache) cache = XftDrawCreate(dpy_, d, visual_, colormap_);
+  return cache;
+}
+
+int X11Backend::TextWidth(XftFont* font, const std::string& text) {
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(dpy_, font, Bytes(text), static_cast<int>(text.size()), &extents);
+  return extents.xOff;
+}
+
+void X11Backend::DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text,
+                            Colour colour) {
+  const auto c = static_cast<uint32_t>(colour);
+  const XRenderColor rc{static_cast<unsigned short>((c & 0xFF) * 0x101), static_cast<unsigned short>((c >> 8 & 0xFF) * 0x101),
+                        static_cast<unsigned short>((c >> 16 & 0xFF) * 0x101), 0xFFFF};
+  XftColor xc;
+  if (!XftColorAllocValue(dpy_, visual_, colormap_, &rc, &xc)) return;
+  XftDrawStringUtf8(draw, &xc, font, x, baseline, Bytes(text), static_cast<int>(text.size()));
+  XftColorFree(dpy_, visual_, colormap_, &xc);
+}
+
+void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::string& text, const FontSpec& font,
+                          Colour colour, bool centred) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_ || box.Empty()) return;
+  XftFont* f = FontFor(font);
+  if (!f) return;
+  EmitPendingLine();
+  XftDraw* draw = DrawFor(w->Win, w->Draw);
+  XRectangle clip{0, 0, static_cast<unsigned short>(box.Right - box.Left), static_cast<unsigned short>(box.Bottom - box.Top)};
+  XftDrawSetClipRectangles(draw, box.Left, box.Top, &clip, 1);
+  const int x = centred ? box.Left + (box.Right - box.Left - TextWidth(f, text)) / 2 : box.Left;
+  DrawString(draw, f, x, box.Top + f->ascent, text, colour);
+  XftDrawSetClip(draw, nullptr);
+}
+
+int X11Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std::string& text, const FontSpec& font,
+                                Colour colour) {
+  auto* s = static_cast<X11Surface*>(native);
+  if (dead_) return 0;
+  XftFont* f = FontFor(font);
+  if (!f) return 0;
+  EmitPendingLine();
+  DrawString(DrawFor(s->Target(), s->Draw), f, x, y + f->ascent, text, colour);
+  const int height = f->ascent + f->descent;
+  if (s->Backing != None) Touch(*s, {x, y, x + TextWidth(f, text), y + height});
+  return height;
+}
+
+void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::string& text) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_) return;
+  XftFont* f = FontFor(kTooltipFont);
+  if (!f) return;
+  if (tooltip_ == None) {
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = PixelOf(kTooltipBack);
+    a.border_pixel = PixelOf(0x000000);
+    a.event_mask = ExposureMask;
+    tooltip_ = XCreateWindow(dpy_, root_, 0, 0, 1, 1, 1, depth_, InputOutput, visual_,
+                             CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
+  }
+  tooltipText_ = text;
+  const int width = TextWidth(f, text) + 2 * kTooltipPad;
+  const int height = f->ascent + f->descent + 2 * kTooltipPad;
+  int left = 0, top = 0;
+  Window child;
+  XTranslateCoordinates(dpy_, w->Win, root_, x, y, &left, &top, &child);
+  top += kTooltipBelow;
+  // Kept on the screen, border included.
+  left = std::clamp(left, 0, std::max(0, DisplayWidth(dpy_, screen_) - width - 2));
+  top = std::clamp(top, 0, std::max(0, DisplayHeight(dpy_, screen_) - height - 2));
+  XMoveResizeWindow(dpy_, tooltip_, left, top, width, height);
+  XMapRaised(dpy_, tooltip_);
+  XClearWindow(dpy_, tooltip_);
+  PaintTooltip();
+}
+
+void X11Backend::PaintTooltip() {
+  XftFont* f = FontFor(kTooltipFont);
+  if (f) DrawString(DrawFor(tooltip_, tooltipDraw_), f, kTooltipPad, kTooltipPad + f->ascent, tooltipText_, kTooltipText);
+}
+
+void X11Backend::HideTooltip() {
+  if (!dead_ && tooltip_ != None) XUnmapWindow(dpy_, tooltip_);
+}
+
+}  // namespace platform::x11

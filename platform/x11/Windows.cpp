@@ -1,0 +1,280 @@
+// Top-level windows: their properties for the window manager, placement,
+// background, outline, the modal move and minimising.
+#include "platform/x11/X11Backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr long kEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
+
+// The Motif hints most window managers read: flags, functions, decorations, input mode, status.
+constexpr long kMotifDecorations = 1L << 1;
+
+Atom Intern(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
+
+}  // namespace
+
+X11Backend::X11Backend(Display* display)
+    : dpy_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)),
+      depth_(DefaultDepth(display, screen_)),
+      colormap_(DefaultColormap(display, screen_)) {
+  atoms_.WmProtocols = Intern(dpy_, "WM_PROTOCOLS");
+  atoms_.WmDelete = Intern(dpy_, "WM_DELETE_WINDOW");
+  atoms_.NetWmName = Intern(dpy_, "_NET_WM_NAME");
+  atoms_.NetWmIcon = Intern(dpy_, "_NET_WM_ICON");
+  atoms_.NetWmPid = Intern(dpy_, "_NET_WM_PID");
+  atoms_.NetWmState = Intern(dpy_, "_NET_WM_STATE");
+  atoms_.NetWmStateSkipTaskbar = Intern(dpy_, "_NET_WM_STATE_SKIP_TASKBAR");
+  atoms_.NetWmStateSkipPager = Intern(dpy_, "_NET_WM_STATE_SKIP_PAGER");
+  atoms_.NetWmWindowType = Intern(dpy_, "_NET_WM_WINDOW_TYPE");
+  atoms_.NetWmWindowTypeSplash = Intern(dpy_, "_NET_WM_WINDOW_TYPE_SPLASH");
+  atoms_.NetWmWindowTypeNormal = Intern(dpy_, "_NET_WM_WINDOW_TYPE_NORMAL");
+  atoms_.MotifWmHints = Intern(dpy_, "_MOTIF_WM_HINTS");
+  atoms_.Utf8String = Intern(dpy_, "UTF8_STRING");
+  int eventBase = 0, errorBase = 0;
+  hasShape_ = XShapeQueryExtension(dpy_, &eventBase, &errorBase);
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(dpy_, root_, GCGraphicsExposures, &values);
+}
+
+X11Backend::~X11Backend() {
+  if (dead_) return;
+  for (auto& [key, font] : fonts_) XftFontClose(dpy_, font);
+  XCloseDisplay(dpy_);
+}
+
+X11Window* X11Backend::WindowOf(Window win) {
+  for (auto& w : windows_)
+    if (w->Win == win) return w.get();
+  return nullptr;
+}
+
+NativeWindow* X11Backend::CreateWindow(const WindowSpec& spec) {
+  auto w = std::make_unique<X11Window>();
+  w->Width = std::max(1, spec.Width);
+  w->Height = std::max(1, spec.Height);
+  w->BackPixel = PixelOf(spec.Background);
+  if (!dead_) {
+    XSetWindowAttributes a{};
+    a.background_pixel = w->BackPixel;
+    a.border_pixel = 0;
+    a.colormap = colormap_;
+    a.event_mask = kEventMask;
+    w->Win = XCreateWindow(dpy_, root_, 0, 0, w->Width, w->Height, 0, depth_, InputOutput, visual_,
+                           CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
+    SetProperties(*w, spec);
+  }
+  windows_.push_back(std::move(w));
+  return windows_.back().get();
+}
+
+void X11Backend::SetProperties(X11Window& w, const WindowSpec& spec) {
+  XTextProperty name{};
+  char* caption = const_cast<char*>(spec.Caption.c_str());
+  if (Xutf8TextListToTextProperty(dpy_, &caption, 1, XStdICCTextStyle, &name) == Success) {
+    XSetWMName(dpy_, w.Win, &name);
+    XSetWMIconName(dpy_, w.Win, &name);
+    XFree(name.value);
+  }
+  XChangeProperty(dpy_, w.Win, atoms_.NetWmName, atoms_.Utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(spec.Caption.data()), static_cast<int>(spec.Caption.size()));
+
+  XClassHint cls{const_cast<char*>("quarnview"), const_cast<char*>("Quarnview")};
+  XSetClassHint(dpy_, w.Win, &cls);
+  XWMHints hints{};
+  hints.flags = InputHint | StateHint;
+  hints.input = True;
+  hints.initial_state = NormalState;
+  XSetWMHints(dpy_, w.Win, &hints);
+  XSetWMProtocols(dpy_, w.Win, &atoms_.WmDelete, 1);
+
+  const long pid = getpid();
+  XChangeProperty(dpy_, w.Win, atoms_.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0) {
+    XTextProperty machine{reinterpret_cast<unsigned char*>(host), XA_STRING, 8, std::strlen(host)};
+    XSetWMClientMachine(dpy_, w.Win, &machine);
+  }
+
+  const long motif[5] = {kMotifDecorations, 0, 0, 0, 0};
+  XChangeProperty(dpy_, w.Win, atoms_.MotifWmHints, atoms_.MotifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+
+  const Atom type = spec.Splash ? atoms_.NetWmWindowTypeSplash : atoms_.NetWmWindowTypeNormal;
+  XChangeProperty(dpy_, w.Win, atoms_.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  std::vector<Atom> states;
+  if (spec.Splash || !spec.ShowInTaskbar) states.push_back(atoms_.NetWmStateSkipTaskbar);
+  if (spec.Splash) states.push_back(atoms_.NetWmStateSkipPager);
+  if (!states.empty())
+    XChangeProperty(dpy_, w.Win, atoms_.NetWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+  if (spec.Icon) SetIcon(w.Win, *spec.Icon);
+}
+
+// NOTE: _NET_WM_ICON is an array of long on 64-bit Xlib, although it holds 32-bit ARGB values.
+void X11Backend::SetIcon(Window win, const PixelImage& icon) {
+  const std::size_t count = static_cast<std::size_t>(icon.Width) * icon.Height;
+  if (icon.Pixels.size() < count) return;
+  std::vector<long> data;
+  data.reserve(2 + count);
+  data.push_back(icon.Width);
+  data.push_back(icon.Height);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<uint32_t>(icon.Pixels[i]);
+    const bool opaque = icon.Opaque.empty() || icon.Opaque[i];
+    const uint32_t argb = (opaque ? 0xFF000000u : 0u) | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    data.push_back(static_cast<long>(argb));
+  }
+  XChangeProperty(dpy_, win, atoms_.NetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+}
+
+void X11Backend::DestroyWindow(NativeWindow* native) {
+  auto* w = static_cast<X11Window*>(native);
+  std::vector<NativeSurface*> children;
+  for (auto& s : surfaces_)
+    if (s->Owner == w) children.push_back(s.get());
+  for (NativeSurface* s : children) DestroySurface(s);
+  if (!dead_) {
+    if (tooltip_ != None) HideTooltip();
+    if (w->Draw) XftDrawDestroy(w->Draw);
+    XDestroyWindow(dpy_, w->Win);
+  }
+  std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });
+}
+
+void X11Backend::ResizeWindow(NativeWindow* native, int width, int height) {
+  auto* w = static_cast<X11Window*>(native);
+  w->Width = std::max(1, width);
+  w->Height = std::max(1, height);
+  if (!dead_) XResizeWindow(dpy_, w->Win, w->Width, w->Height);
+}
+
+void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_) return;
+  if (centre) {
+    // The position is set before mapping and marked as the program's and
+    // the user's, so that a window manager keeps it.
+    XSizeHints size{};
+    size.flags = PPosition | USPosition | PSize;
+    size.x = (DisplayWidth(dpy_, screen_) - w->Width) / 2;
+    size.y = (DisplayHeight(dpy_, screen_) - w->Height) / 2;
+    size.width = w->Width;
+    size.height = w->Height;
+    XMoveWindow(dpy_, w->Win, size.x, size.y);
+    XSetWMNormalHints(dpy_, w->Win, &size);
+  }
+  XMapRaised(dpy_, w->Win);
+}
+
+void X11Backend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
+  auto* w = static_cast<X11Window*>(native);
+  w->Picture = static_cast<const X11Picture*>(picture);
+  if (dead_) return;
+  if (w->Picture) XSetWindowBackgroundPixmap(dpy_, w->Win, w->Picture->Pix);
+  else XSetWindowBackground(dpy_, w->Win, w->BackPixel);
+  XClearWindow(dpy_, w->Win);
+  PaintMargin(*w, {0, 0, w->Width, w->Height});
+}
+
+// A background pixmap tiles; beyond the picture the window shows its colour.
+void X11Backend::PaintMargin(X11Window& w, const PxRect& area) {
+  if (!w.Picture) return;
+  SetForeground(w.BackPixel);
+  const PxRect strips[2] = {{w.Picture->Width, 0, w.Width, w.Height}, {0, w.Picture->Height, w.Width, w.Height}};
+  for (const PxRect& s : strips) {
+    const PxRect r{std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
+                   std::min(s.Bottom, area.Bottom)};
+    if (!r.Empty()) XFillRectangle(dpy_, w.Win, gc_, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  }
+}
+
+void X11Backend::ClearArea(NativeWindow* native, const PxRect& area) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_ || area.Empty()) return;
+  EmitPendingLine();
+  XClearArea(dpy_, w->Win, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, False);
+  PaintMargin(*w, area);
+}
+
+void X11Backend::MinimiseWindow(NativeWindow* native) {
+  if (!dead_) XIconifyWindow(dpy_, static_cast<X11Window*>(native)->Win, screen_);
+}
+
+void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_ || !hasShape_) return;
+  std::vector<XRectangle> rects;
+  for (const PxRect& r : region.Bands())
+    rects.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Right - r.Left),
+                     static_cast<unsigned short>(r.Bottom - r.Top)});
+  GrabErrorHandler();
+  XShapeCombineRectangles(dpy_, w->Win, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                          YXBanded);
+  if (ReleaseErrorHandler(dpy_)) std::fputs("X11: the window outline was refused; the window stays rectangular\n", stderr);
+}
+
+// The move runs here, without a window manager: the window follows the
+// pointer's root position until the button is released. Other events stay
+// queued for the next pump; retained boxes still repaint.
+void X11Backend::DragMove(NativeWindow* native) {
+  auto* w = static_cast<X11Window*>(native);
+  if (dead_) return;
+  Flush();
+  Window rootRet, child;
+  int rootX, rootY, winX, winY;
+  unsigned int mask;
+  if (!XQueryPointer(dpy_, w->Win, &rootRet, &child, &rootX, &rootY, &winX, &winY, &mask)) return;
+  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // already released
+  int left = 0, top = 0;
+  XTranslateCoordinates(dpy_, w->Win, root_, 0, 0, &left, &top, &child);
+  if (XGrabPointer(dpy_, w->Win, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                   None, CurrentTime) != GrabSuccess)
+    return;
+  struct Filter {
+    X11Backend* self;
+    Window win;
+  } filter{this, w->Win};
+  auto wanted = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const auto* f = reinterpret_cast<Filter*>(arg);
+    if (e->type == MotionNotify || e->type == ButtonRelease) return e->xany.window == f->win;
+    if (e->type == kXExpose) {
+      X11Surface* s = f->self->SurfaceOf(e->xexpose.window);
+      return s && s->Backing != None;
+    }
+    return False;
+  };
+  XEvent e;
+  for (;;) {
+    XIfEvent(dpy_, &e, wanted, reinterpret_cast<XPointer>(&filter));
+    if (e.type == kXExpose) {
+      OnExpose(e);
+      continue;
+    }
+    const int x = e.type == MotionNotify ? e.xmotion.x_root : e.xbutton.x_root;
+    const int y = e.type == MotionNotify ? e.xmotion.y_root : e.xbutton.y_root;
+    XMoveWindow(dpy_, w->Win, left + x - rootX, top + y - rootY);
+    if (e.type == ButtonRelease) break;
+  }
+  XUngrabPointer(dpy_, CurrentTime);
+  XFlush(dpy_);
+}
+
+}  // namespace platform::x11

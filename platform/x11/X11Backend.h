@@ -1,0 +1,178 @@
+// The X11 backend: top-level windows with child windows as surfaces,
+// pictures uploaded once to server pixmaps, Xft text, XShape outlines.
+// Private to platform/x11; the logic sees only Backend.h.
+#pragma once
+
+// The toolkit's headers come first: Xlib defines Expose as a macro.
+#include "platform/Backend.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xft/Xft.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int kXExpose = Expose;  // Xlib's event type, under a name that clashes with nothing
+#undef Expose
+
+namespace platform::x11 {
+
+class X11Backend;
+
+// The backend that is connected and whose server is alive, or null; pictures
+// may outlive it (they are freed with the program's static objects).
+extern X11Backend* gLive;
+
+struct X11Picture : NativePicture {
+  Pixmap Pix = None;
+  ~X11Picture() override;
+};
+
+struct X11Window : NativeWindow {
+  Window Win = None;
+  int Width = 0, Height = 0;
+  unsigned long BackPixel = 0;
+  const X11Picture* Picture = nullptr;
+  XftDraw* Draw = nullptr;   // labels' text, made on first use
+  PxRect ExposeArea;         // gathered over one Expose series
+};
+
+struct X11Surface : NativeSurface {
+  X11Window* Owner = nullptr;
+  Window Win = None;
+  SurfaceSpec Spec;
+  int Width = 0, Height = 0;
+  unsigned long BackPixel = 0;
+  const X11Picture* Picture = nullptr;
+  Pixmap Backing = None;     // retained boxes only
+  XftDraw* Draw = nullptr;
+  PxRect Dirty;              // retained: drawn since the last flush
+  XImage* Snapshot = nullptr;  // retained: pixels read back, until the next draw
+  Drawable Target() const { return Backing != None ? Backing : Win; }
+};
+
+struct Atoms {
+  Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
+      NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, MotifWmHints, Utf8String;
+};
+
+class X11Backend : public Backend {
+ public:
+  explicit X11Backend(Display* display);
+  ~X11Backend() override;
+
+  // The server is gone: every call from now on does nothing.
+  void MarkDead();
+  bool Dead() const { return dead_; }
+  Display* Dpy() const { return dpy_; }
+  EventSink* LastSink() const { return lastSink_; }
+
+  std::shared_ptr<const NativePicture> CreatePicture(const PixelImage& image) override;
+
+  NativeWindow* CreateWindow(const WindowSpec& spec) override;
+  void DestroyWindow(NativeWindow* w) override;
+  void ResizeWindow(NativeWindow* w, int width, int height) override;
+  void ShowWindow(NativeWindow* w, bool centre) override;
+  void SetWindowPicture(NativeWindow* w, const NativePicture* picture) override;
+  void MinimiseWindow(NativeWindow* w) override;
+  void SetWindowShape(NativeWindow* w, const Region& region) override;
+  void DragMove(NativeWindow* w) override;
+  void ClearArea(NativeWindow* w, const PxRect& area) override;
+  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontSpec& font, Colour colour,
+                bool centred) override;
+
+  NativeSurface* CreateSurface(NativeWindow* w, const SurfaceSpec& spec) override;
+  void DestroySurface(NativeSurface* s) override;
+  void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) override;
+  void SetSurfaceBackground(NativeSurface* s, Colour colour) override;
+  void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
+  void ClearSurface(NativeSurface* s) override;
+  void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
+  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontSpec& font,
+                      Colour colour) override;
+  Colour GetPixel(NativeSurface* s, int x, int y) override;
+
+  void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
+  void HideTooltip() override;
+
+  void PumpEvents(EventSink& sink) override;
+  void Flush() override;
+  void Sleep(int ms) override;
+  double MonotonicSeconds() override;
+  float SecondsSinceMidnight() override;
+  bool OtherInstanceRunning() override;
+  [[noreturn]] void EndProcess() override;
+
+ private:
+  struct PendingLine {
+    X11Surface* Surface = nullptr;
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    unsigned long Pixel = 0;
+  };
+
+  // Events (Events.cpp)
+  void OnButton(XEvent& e);
+  void OnMotion(XEvent& e);
+  void OnExpose(XEvent& e);
+  void OnClientMessage(XEvent& e);
+  void Deliver(const InputEvent& e);
+
+  // Drawing helpers (Surfaces.cpp)
+  unsigned long PixelOf(Colour c) const;
+  Colour ColourOf(unsigned long pixel) const;
+  void EmitPendingLine();
+  void Touch(X11Surface& s, PxRect area);  // a draw into a retained box
+  void DropSnapshot(X11Surface& s);
+  void FillBacking(X11Surface& s);
+  void DrawPictureInto(X11Surface& s);
+  void RepaintFromBacking(X11Surface& s, const PxRect& area);
+  void SetForeground(unsigned long pixel);
+  void PaintMargin(X11Window& w, const PxRect& area);
+
+  // Text (Text.cpp)
+  XftFont* FontFor(const FontSpec& font);
+  XftDraw* DrawFor(Drawable d, XftDraw*& cache);
+  int TextWidth(XftFont* font, const std::string& text);
+  void DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text, Colour colour);
+  void PaintTooltip();
+
+  // Window properties (Windows.cpp)
+  void SetProperties(X11Window& w, const WindowSpec& spec);
+  void SetIcon(Window win, const PixelImage& icon);
+
+  X11Window* WindowOf(Window win);
+  X11Surface* SurfaceOf(Window win);
+
+  Display* dpy_;
+  int screen_;
+  Window root_;
+  Visual* visual_;
+  int depth_;
+  Colormap colormap_;
+  Atoms atoms_{};
+  bool dead_ = false;
+  bool hasShape_ = false;
+  GC gc_;
+  unsigned long gcForeground_ = 0;
+  EventSink* lastSink_ = nullptr;
+  PendingLine pending_;
+  std::vector<std::unique_ptr<X11Window>> windows_;
+  std::vector<std::unique_ptr<X11Surface>> surfaces_;
+  std::map<std::pair<std::string, float>, XftFont*> fonts_;
+  Window instanceOwner_ = None;  // holds the single-instance selection
+  Window tooltip_ = None;
+  XftDraw* tooltipDraw_ = nullptr;
+  std::string tooltipText_;
+};
+
+// Traps X errors between the two calls; Release syncs and tells whether one came.
+void GrabErrorHandler();
+bool ReleaseErrorHandler(Display* dpy);  // true when an error was trapped
+
+// True once after SIGTERM, SIGINT or SIGHUP arrived.
+bool TakeTerminateSignal();
+
+}  // namespace platform::x11

@@ -1,0 +1,7 @@
+#include "stats/modVars.h"
+
+namespace modVars {
+
+SystemStatsRecord SystemStats;
+
+}  // namespace modVars

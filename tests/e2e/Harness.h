@@ -1,0 +1,107 @@
+// End-to-end harness: a private Xvfb per test, the real program started on
+// it, and helpers to look at its windows and drive the pointer.
+#pragma once
+
+// GoogleTest comes before Xlib, whose None and Bool macros it cannot take.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Duration = std::chrono::milliseconds;
+
+// A started child process; killed and reaped when dropped.
+class Child {
+ public:
+  // env entries "NAME=value" are added; "NAME" alone removes NAME.
+  static Child Start(const std::string& path, const std::vector<std::string>& env, const std::string& stderrFile);
+  Child() = default;
+  Child(Child&& other) noexcept;
+  Child& operator=(Child&& other) noexcept;
+  ~Child();
+
+  pid_t Pid() const { return pid_; }
+  void Signal(int sig) const;
+  // The exit status, or nothing when it did not exit in time (or died of a signal: -signal).
+  std::optional<int> WaitExit(Duration timeout);
+
+ private:
+  pid_t pid_ = -1;
+};
+
+struct Geometry {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// Pixels read back from the screen, 0x00RRGGBB.
+struct Shot {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+};
+
+class Xvfb {
+ public:
+  Xvfb();  // starts the server; Ok() tells whether it came up
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Ok() const { return dpy_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  Display* Dpy() const { return dpy_; }
+  void Stop();  // ends the server now
+
+  // Waits for a top-level window with that name to be mapped.
+  Window WaitForWindow(const std::string& name, Duration timeout);
+  // Mapped top-level windows with that name.
+  std::vector<Window> MappedWindows(const std::string& name);
+  std::string NameOf(Window w);
+  Geometry GeometryOf(Window w);  // root coordinates
+  // A region of the screen, in the window's coordinates.
+  Shot Capture(Window w, int x, int y, int width, int height);
+  std::vector<long> Property(Window w, const char* name);  // 32-bit items
+  std::vector<std::string> ClassOf(Window w);
+  std::vector<XRectangle> ShapeOf(Window w);
+
+  void MovePointer(int rootX, int rootY);
+  void Press(int button);
+  void Release(int button);
+  void SendDelete(Window w);
+
+ private:
+  pid_t server_ = -1;
+  std::string name_;
+  Display* dpy_ = nullptr;
+};
+
+// The program under test, with DISPLAY set to the server (or as env says).
+Child LaunchProgram(const std::string& display, const std::string& stderrFile,
+                    std::vector<std::string> extraEnv = {});
+std::string ReadFile(const std::string& path);
+std::string TempPath(const std::string& stem);  // a fresh path under the test's temporary directory
+
+// A fresh server per test and the program started on it.
+class ProgramTest : public ::testing::Test {
+ protected:
+  static constexpr Duration kMapTimeout = 10s;
+  void SetUp() override { ASSERT_TRUE(server.Ok()) << "Xvfb did not start"; }
+  // Starts the program and waits for its main window; None if it never maps.
+  Window StartMain() {
+    program = LaunchProgram(server.Name(), stderrPath);
+    return server.WaitForWindow("Quarnview", kMapTimeout);
+  }
+  Xvfb server;
+  std::string stderrPath = TempPath("stderr");
+  Child program;
+};
+
+}  // namespace e2e

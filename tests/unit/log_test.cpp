@@ -1,0 +1,224 @@
+// The activity log: Record / Pause / Stop as one state table, the file's
+// exact bytes, the pace of its lines, and what happens when it cannot be written.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MainWindowFixture.h"
+#include "app/modMain.h"
+#include "log/ActivityLog.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const std::string kHeader =
+    "Журнал записи монитора.\r\n"
+    "[Время][Использование процессора][Свободно физической памяти][Память, используемая ОС][Размер файла "
+    "подкачки]\r\n";
+
+class LogTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    dir = fs::temp_directory_path() / ("quarn-log-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "app");
+    modMain::AppDir = (dir / "app").string() + "/";
+    setenv("XDG_STATE_HOME", (dir / "state").string().c_str(), 1);
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    fs::remove_all(dir);
+    unsetenv("XDG_STATE_HOME");
+  }
+  fs::path LogPath() const { return dir / "app" / "monitor.log"; }
+  std::string Log() const { return ReadFile(LogPath()); }
+  bool Shows(const platform::Image& button, const platform::Image& store) const {
+    return button.GetPicture().Native() == store.GetPicture().Native();
+  }
+  std::string Strip() const {
+    const auto& texts = platform::headless::HeadlessBackend::Of(form->picStat).Texts;
+    return texts.empty() ? "" : texts.back();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(LogTest, ButtonsFollowTheStateTable) {
+  enum Button { Rec, Pas, Stp };
+  struct Case {
+    const char* From;
+    std::vector<Button> Setup;
+    Button Press;
+    int16_t Recording, Paused, LogActive;
+    bool RecEngaged, PasEngaged, Open;
+    int Headers;
+  };
+  const Case cases[] = {
+      {"idle", {}, Rec, -1, 0, -1, true, false, true, 1},
+      {"idle", {}, Pas, 0, 0, 0, false, false, false, 0},
+      {"idle", {}, Stp, 0, 0, 0, false, false, false, 0},
+      {"recording", {Rec}, Rec, 0, 0, -1, false, false, true, 1},
+      {"recording", {Rec}, Pas, -1, -1, 0, true, true, true, 1},
+      {"recording", {Rec}, Stp, 0, 0, 0, false, false, false, 1},
+      {"paused", {Rec, Pas}, Rec, 0, 0, 0, false, false, true, 1},
+      {"paused", {Rec, Pas}, Pas, -1, 0, -1, true, false, true, 1},
+      {"paused", {Rec, Pas}, Stp, 0, 0, 0, false, false, false, 1},
+      {"released, logging", {Rec, Rec}, Rec, -1, 0, -1, true, false, true, 2},  // not emptied: a second header
+      {"released, logging", {Rec, Rec}, Pas, 0, 0, -1, false, false, true, 1},
+      {"released, logging", {Rec, Rec}, Stp, 0, 0, 0, false, false, false, 1},
+      {"released, silent", {Rec, Pas, Rec}, Rec, -1, 0, -1, true, false, true, 2},
+      {"released, silent", {Rec, Pas, Rec}, Pas, 0, 0, 0, false, false, true, 1},
+      {"released, silent", {Rec, Pas, Rec}, Stp, 0, 0, 0, false, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    Restart();
+    platform::Image* buttons[] = {&form->imgRec, &form->imgPas, &form->imgStp};
+    for (Button b : c.Setup) Click(*buttons[b]);
+    Click(*buttons[c.Press]);
+    const std::string where = std::string(c.From) + " + button " + std::to_string(c.Press);
+    EXPECT_EQ(form->State.Recording, c.Recording) << where;
+    EXPECT_EQ(form->State.Paused, c.Paused) << where;
+    EXPECT_EQ(form->State.LogActive, c.LogActive) << where;
+    EXPECT_TRUE(Shows(form->imgRec, c.RecEngaged ? form->imgRecBg : form->imgRecUp)) << where;
+    EXPECT_TRUE(Shows(form->imgPas, c.PasEngaged ? form->imgPasBg : form->imgPasUp)) << where;
+    EXPECT_EQ(platform::FileIsOpen(1), c.Open) << where;
+    EXPECT_EQ(Count(Log(), "Журнал записи монитора."), c.Headers) << where;
+  }
+}
+
+TEST_F(LogTest, OtherButtonsOnlySwapPictures) {
+  Click(form->imgRec);
+  Click(form->imgRec, 2);  // right button: pressed, then released, and nothing starts or stops
+  EXPECT_EQ(form->State.Recording, VbTrue);
+  EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));
+  hb->QueueMouse(platform::InputEvent::Kind::MouseDown, *form, 402, 249, 1);
+  platform::DoEvents();
+  EXPECT_TRUE(Shows(form->imgRec, form->imgRecDn));
+}
+
+TEST_F(LogTest, LinesComeAtSamplingTicksAtLeastASecondApart) {
+  Click(form->imgRec);
+  hb->Perf.CpuUsage = 5;
+  Run(40);  // 3.2 s of 80 ms iterations
+  const std::string log = Log();
+  ASSERT_EQ(log.rfind(kHeader, 0), 0u);
+  const int lines = Count(log, "\r\n") - 2;
+  EXPECT_EQ(lines, 3);  // the first sample, then every 1.12 s (two 0.56 s samples)
+  EXPECT_NE(log.find("][ 5% ][ 512000 Кбайт ][ 0 Кбайт ][ 0 Кбайт ]\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+TEST_F(LogTest, NoLinesWhilePausedOrReleasedSilent) {
+  for (bool thenRecordAgain : {false, true}) {  // paused, then released silent
+    Restart();
+    Click(form->imgRec);
+    Click(form->imgPas);
+    if (thenRecordAgain) Click(form->imgRec);
+    Run(20);
+    EXPECT_EQ(Log(), kHeader) << thenRecordAgain;
+  }
+}
+
+TEST_F(LogTest, RecordThenStopBeforeTheNextSampleHoldsTheHeaderOnly) {
+  Click(form->imgRec);
+  Click(form->imgStp);
+  Run(3);
+  EXPECT_EQ(Log(), kHeader);
+}
+
+TEST_F(LogTest, AnUnwritableProgramDirectoryFallsBackToTheStateDirectory) {
+  modMain::AppDir = (dir / "missing" / "nowhere").string() + "/";
+  Click(form->imgRec);
+  EXPECT_EQ(form->State.Recording, VbTrue);
+  EXPECT_EQ(ReadFile(dir / "state" / "quarnview" / "monitor.log"), kHeader);
+}
+
+TEST_F(LogTest, NowhereToWriteLeavesRecordReleasedAndSaysSo) {
+  modMain::AppDir = (dir / "missing").string() + "/";
+  std::ofstream(dir / "state") << "a file where the directory should be";
+  Click(form->imgRec);
+  EXPECT_EQ(form->State.Recording, VbFalse);
+  EXPECT_EQ(form->State.LogActive, VbFalse);
+  EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));
+  EXPECT_FALSE(platform::FileIsOpen(1));
+  EXPECT_EQ(Strip(), activity_log::kCannotCreate);
+}
+
+TEST_F(LogTest, AFailingWriteEndsTheRecordingVisibly) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", LogPath());
+  Click(form->imgRec);  // the header cannot be written
+  EXPECT_EQ(form->State.Recording, VbFalse);
+  EXPECT_FALSE(platform::FileIsOpen(1));
+  EXPECT_EQ(Strip(), activity_log::kWriteFailed);
+}
+
+TEST(LogFormatTest, RecordLineColumnsAndKilobytes) {
+  std::setlocale(LC_ALL, "C.UTF-8");
+  EXPECT_EQ(activity_log::RecordLine(" 14:05:09 ", 37, 12345 * 1024 + 1023, 1023, -1500),
+            "[ 14:05:09 ][ 37% ][ 12345 Кбайт ][ 0 Кбайт ][ -1 Кбайт ]");
+  EXPECT_EQ(activity_log::RecordLine("x", 5, 0, 0, 0), "[ x ][ 5% ][ 0 Кбайт ][ 0 Кбайт ][ 0 Кбайт ]");
+  EXPECT_EQ(activity_log::HeaderText() + "\r\n", kHeader);
+}
+
+// A locale whose numbers group with a separator, generated for the test.
+class GroupedLocaleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root = fs::temp_directory_path() / "quarn-locales";
+    fs::create_directories(root);
+    for (const char* charset : {"UTF-8", "CP1251"}) {
+      const std::string cmd = std::string("localedef -c -i ru_RU -f ") + charset + " " + (root / "ru").string() +
+                              "." + charset + " >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) != 0 && !fs::exists(root / (std::string("ru.") + charset))) available = false;
+    }
+  }
+  void SetUp() override {
+    if (!available) GTEST_SKIP() << "localedef or the ru_RU locale data is missing";
+    setenv("LOCPATH", root.c_str(), 1);
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C.UTF-8");
+    unsetenv("LOCPATH");
+  }
+  static inline fs::path root;
+  static inline bool available = true;
+};
+
+TEST_F(GroupedLocaleTest, ThousandsFollowTheLocale) {
+  ASSERT_NE(std::setlocale(LC_ALL, "ru.UTF-8"), nullptr);
+  EXPECT_EQ(platform::FormatNumber(1024), "1\u202F024");
+  EXPECT_EQ(platform::FormatNumber(-1234567), "-1\u202F234\u202F567");
+  EXPECT_EQ(platform::FormatNumber(999), "999");
+}
+
+TEST_F(GroupedLocaleTest, ALegacyCharsetGetsTheTextInItsOwnBytes) {
+  ASSERT_NE(std::setlocale(LC_ALL, "ru.CP1251"), nullptr);
+  const fs::path file = root / "cp1251.log";
+  ASSERT_TRUE(platform::FileOpenOutput(2, file.string()));
+  ASSERT_TRUE(platform::FilePrintLine(2, "[ 5% ][ 0 Кбайт ]"));
+  platform::FileClose(2);
+  EXPECT_EQ(ReadFile(file), "[ 5% ][ 0 \xCA\xE1\xE0\xE9\xF2 ]\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The toolkit on the headless backend: mouse events with capture and Click,
+// hit testing in z-order, timers, unloading, tooltips, lines and regions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/Region.h"
+#include "platform/Toolkit.h"
+#include "platform/headless/Headless.h"
+
+namespace {
+
+using platform::InputEvent;
+using platform::MouseArgs;
+using platform::headless::HeadlessBackend;
+using Kind = InputEvent::Kind;
+
+struct TestForm : platform::Form {
+  TestForm() : Form(platform::FormStyle{}) { Move(0, 0, 3000, 3000); }
+  platform::Label back{*this};
+  platform::Image button{*this};
+  platform::PictureBox box{*this};
+  std::vector<std::string> events;
+  int queryUnloads = 0, unloads = 0;
+
+  void Form_QueryUnload() override {
+    ++queryUnloads;
+    Unload();  // unloading again while unloading does nothing more
+  }
+  void Form_Unload() override { ++unloads; }
+
+  void Watch(platform::Control& c, const std::string& name) {
+    c.MouseDown = [this, name](const MouseArgs& a) { events.push_back(name + " down " + std::to_string(a.Button)); };
+    c.MouseUp = [this, name](const MouseArgs& a) { events.push_back(name + " up " + std::to_string(a.Button)); };
+    c.MouseMove = [this, name](const MouseArgs& a) {
+      events.push_back(name + " move " + std::to_string(static_cast<int>(a.X)) + "," +
+                       std::to_string(static_cast<int>(a.Y)));
+    };
+    c.Click = [this, name] { events.push_back(name + " click"); };
+  }
+};
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hb = &platform::headless::Install();
+    form = std::make_unique<TestForm>();
+    form->back.Move(0, 0, 3000, 3000);
+    form->button.Move(300, 300, 600, 600);  // pixels 20..60
+    form->box.Move(600, 600, 600, 600);     // pixels 40..80, over the button's corner
+    form->Load();
+    form->Watch(form->back, "back");
+    form->Watch(form->button, "button");
+    form->Watch(form->box, "box");
+    form->MouseDown = [this](const MouseArgs&) { form->events.push_back("form down"); };
+  }
+  void TearDown() override { form.reset(); }
+
+  void Mouse(Kind kind, int x, int y, int button = 1) { hb->QueueMouse(kind, *form, x, y, button); }
+
+  HeadlessBackend* hb = nullptr;
+  std::unique_ptr<TestForm> form;
+};
+
+TEST_F(ToolkitTest, ClickOnlyForTheLeftButtonReleasedOverTheControl) {
+  struct Case {
+    const char* Name;
+    int Button;
+    int ReleaseX, ReleaseY;
+    std::vector<std::string> Events;
+  };
+  const Case cases[] = {
+      {"left over", 1, 25, 25, {"button down 1", "button up 1", "button click"}},
+      {"right over", 2, 25, 25, {"button down 2", "button up 2"}},
+      {"left outside", 1, 150, 150, {"button down 1", "button move 1950,1950", "button up 1"}},
+  };
+  for (const Case& c : cases) {
+    form->events.clear();
+    Mouse(Kind::MouseDown, 25, 25, c.Button);
+    if (c.ReleaseX != 25) Mouse(Kind::MouseMove, c.ReleaseX, c.ReleaseY, 0);
+    Mouse(Kind::MouseUp, c.ReleaseX, c.ReleaseY, c.Button);
+    platform::DoEvents();
+    EXPECT_EQ(form->events, c.Events) << c.Name;
+  }
+}
+
+TEST_F(ToolkitTest, HitTestingFollowsTheLayers) {
+  struct Case {
+    int X, Y;
+    const char* Down;
+  };
+  // The picture box lies above the image where they overlap; the image above the label.
+  for (const Case& c : {Case{25, 25, "button down 1"}, Case{45, 45, "box down 1"}, Case{100, 100, "back down 1"},
+                        Case{250, 250, "form down"}}) {
+    form->events.clear();
+    Mouse(Kind::MouseDown, c.X, c.Y);
+    Mouse(Kind::MouseUp, c.X, c.Y);
+    platform::DoEvents();
+    ASSERT_FALSE(form->events.empty());
+    EXPECT_EQ(form->events.front(), c.Down) << c.X << "," << c.Y;
+  }
+  form->button.SetVisible(false);
+  form->events.clear();
+  Mouse(Kind::MouseDown, 25, 25);
+  platform::DoEvents();
+  EXPECT_EQ(form->events.front(), "back down 1");  // hidden controls take no input
+}
+
+TEST_F(ToolkitTest, ReleasingTheCaptureDropsTheUpAndClick) {
+  form->button.MouseDown = [this](const MouseArgs&) {
+    form->events.push_back("button down");
+    platform::ReleaseCapture();
+  };
+  Mouse(Kind::MouseDown, 25, 25);
+  Mouse(Kind::MouseUp, 25, 25);
+  platform::DoEvents();
+  EXPECT_EQ(form->events, std::vector<std::string>{"button down"});
+}
+
+TEST_F(ToolkitTest, MovesReportTwipsFromTheControlsCorner) {
+  Mouse(Kind::MouseMove, 41, 42, 0);
+  platform::DoEvents();
+  EXPECT_EQ(form->events, std::vector<std::string>{"box move 15,30"});
+}
+
+TEST_F(ToolkitTest, TimersFireOnlyInsideEventProcessingAndNeverReenter) {
+  platform::TimerControl timer;
+  timer.Interval = 250;
+  int fired = 0;
+  timer.OnTimer = [&] {
+    ++fired;
+    hb->Sleep(300);
+    platform::DoEvents();  // the handler's own event processing does not fire it again
+  };
+  timer.SetEnabled(true);
+  hb->Sleep(1000);
+  EXPECT_EQ(fired, 0);
+  platform::DoEvents();
+  EXPECT_EQ(fired, 1);  // one tick however many intervals passed
+  hb->Sleep(300);
+  timer.SetEnabled(false);
+  platform::DoEvents();
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ToolkitTest, UnloadRaisesQueryUnloadThenUnloadOnce) {
+  hb->QueueClose(*form);
+  platform::DoEvents();
+  EXPECT_EQ(form->queryUnloads, 1);
+  EXPECT_EQ(form->unloads, 1);
+  EXPECT_FALSE(form->Loaded());
+  form->Unload();
+  EXPECT_EQ(form->unloads, 1);
+}
+
+TEST_F(ToolkitTest, TooltipShowsAfterTheRestAndHidesOnPress) {
+  form->button.ToolTipText = "Закрыть";
+  Mouse(Kind::MouseMove, 25, 25, 0);
+  platform::DoEvents();
+  hb->Sleep(400);
+  platform::DoEvents();
+  EXPECT_EQ(hb->TooltipText(), "");
+  hb->Sleep(150);
+  platform::DoEvents();
+  EXPECT_EQ(hb->TooltipText(), "Закрыть");
+  Mouse(Kind::MouseDown, 25, 25);
+  platform::DoEvents();
+  EXPECT_EQ(hb->TooltipText(), "");
+}
+
+TEST_F(ToolkitTest, FarOffLinesAreClippedToTheirVisiblePart) {
+  form->box.SetBackColor(0);
+  form->box.Line(-3.0e9f, 300.0f, 3.0e9f, 300.0f, 0x0000FF);  // a row across the whole box
+  auto& s = HeadlessBackend::Of(form->box);
+  for (int x = 0; x < s.Pixels.Width; ++x) EXPECT_EQ(s.Pixels.Pixels[20 * s.Pixels.Width + x], 0x0000FF) << x;
+}
+
+TEST(RegionTest, BandsMergeEqualRowsAndKeepGaps) {
+  platform::Region r;
+  for (int y = 7; y < 263; ++y) r.Union(platform::Region::FromRect(1, y, 469, y + 1));
+  EXPECT_EQ(r.Bands(), (std::vector<platform::PxRect>{{1, 7, 469, 263}}));
+
+  platform::Region gap;
+  gap.Union(platform::Region::FromRect(0, 0, 3, 1));
+  gap.Union(platform::Region::FromRect(4, 0, 6, 1));
+  gap.Union(platform::Region::FromRect(0, 1, 6, 2));
+  EXPECT_EQ(gap.Bands(), (std::vector<platform::PxRect>{{0, 0, 3, 1}, {4, 0, 6, 1}, {0, 1, 6, 2}}));
+  EXPECT_FALSE(gap.Contains(3, 0));
+  EXPECT_TRUE(gap.Contains(3, 1));
+
+  platform::Region empty = platform::Region::FromRect(0, 0, 0, 0);
+  EXPECT_TRUE(empty.Empty());
+  EXPECT_TRUE(empty.Bands().empty());
+}
+
+}  // namespace
