@@ -267,11 +267,11 @@ def button(width, pressed, glyph):
     else:
         bevel(draw, 0, 0, right, bottom, BEVEL_LIGHT, BEVEL_DARK)
     draw.rectangle((1, 1, right - 1, bottom - 1), outline=BUTTON_FRAME)
-    # The face brightens along x + y, so the shading runs from the lower left to the upper right.
-    span = (right - 4) + 2 * (bottom - 4)
+    # Brighter towards the upper right: the lines of equal grey run diagonally.
+    span = (right - 5) + (bottom - 5)
     for y in range(3, bottom - 1):
         for x in range(3, right - 1):
-            t = ((x - 3) + 2 * (bottom - 2 - y)) / span
+            t = ((x - 3) + (bottom - 2 - y)) / span
             image.putpixel((x, y), SHADE[round(t * (SHADES - 1))])
     hline(draw, 2, right - 2, 2, FACE_EDGE)
     vline(draw, 2, 2, bottom - 2, FACE_EDGE)
@@ -343,7 +343,7 @@ ICON_COLOURS = {
     "top": rgb(0xCCCCFC), "front_top": rgb(0x9C9CFC), "side_top": rgb(0x343464),
     "front_band": rgb(0xCC6464), "side_band": rgb(0xAC0404),
     "front_base": rgb(0xFCCC04), "side_base": rgb(0xFC9C04),
-    "shadow": rgb(0x747474), "outline": BLACK,
+    "shadow": rgb(0x747474),
 }
 
 
