@@ -97,6 +97,7 @@ stop() {
   wait "$HPID" 2>/dev/null
   PID="" HPID=""
 }
+sched_ns() { local sum=0 t a; for t in /proc/"$1"/task/*/schedstat; do read -r a _ < "$t" && sum=$((sum + a)); done; echo $sum; }
 ticks() { local s; s=$(<"/proc/$1/stat"); s=${s##*) }; local -a f; read -ra f <<< "$s"; echo $((f[11] + f[12])); }
 kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 median() { sort -g | awk '{a[NR]=$1} END { if (NR) print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; else print "NA" }'; }
@@ -114,17 +115,19 @@ echo "start-up to main window mapped, ms: ${STARTS[*]}"
 launch
 sleep "$WARM"
 kill -0 "$PID" 2>/dev/null || { echo "the program died during the warm-up (see $WORK/prog.log)"; exit 1; }
-p0=$(ticks "$PID"); x0=$(ticks $XPID); t0=$EPOCHREALTIME
+p0=$(ticks "$PID"); x0=$(ticks $XPID); pn0=$(sched_ns "$PID"); xn0=$(sched_ns $XPID); t0=$EPOCHREALTIME
 sleep "$WIN"
-p1=$(ticks "$PID"); x1=$(ticks $XPID); t1=$EPOCHREALTIME
+p1=$(ticks "$PID"); x1=$(ticks $XPID); pn1=$(sched_ns "$PID"); xn1=$(sched_ns $XPID); t1=$EPOCHREALTIME
 HWM=$(kb "$PID" VmHWM); RSS=$(kb "$PID" VmRSS)
 stop
 
-awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t0="$t0" -v t1="$t1" -v hz="$HZ" -v hwm="$HWM" -v rss="$RSS" \
+awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v pn=$((pn1 - pn0)) -v xn=$((xn1 - xn0)) -v t0="$t0" -v t1="$t1" -v hz="$HZ" -v hwm="$HWM" -v rss="$RSS" \
     -v su="$(printf '%s\n' "${STARTS[@]}" | grep -v NA | median)" 'BEGIN {
   s = t1 - t0
   printf "%-40s %8.3f   (target <= 0.25)\n", "program CPU, % of one core", 100 * p / hz / s
+  printf "%-40s %8.3f\n", "  the same from schedstat (ns)", 100 * pn / 1e9 / s
   printf "%-40s %8.3f   (target <= 0.15)\n", "X server CPU, % of one core", 100 * x / hz / s
+  printf "%-40s %8.3f\n", "  the same from schedstat (ns)", 100 * xn / 1e9 / s
   printf "%-40s %8.2f   (target <= 5)\n", "peak RSS (VmHWM), MiB", hwm / 1024
   printf "%-40s %8.2f\n", "RSS at the end, MiB", rss / 1024
   printf "%-40s %8s   (target <= 50)\n", "start-up, median ms", su

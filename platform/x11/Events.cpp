@@ -152,13 +152,18 @@ double X11Backend::MonotonicSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
+// The fade pass reads the clock for every segment; the local time of day is
+// worked out once a second and the fraction added.
 float X11Backend::SecondsSinceMidnight() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
-  tm local{};
-  localtime_r(&t.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + t.tv_nsec / 1e9;
-  return static_cast<float>(seconds);
+  if (t.tv_sec != clockSecond_) {
+    tm local{};
+    localtime_r(&t.tv_sec, &local);
+    clockSecond_ = t.tv_sec;
+    clockSecondOfDay_ = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  }
+  return static_cast<float>(clockSecondOfDay_ + t.tv_nsec / 1e9);
 }
 
 // One instance per user and display: the owner of a selection named for the

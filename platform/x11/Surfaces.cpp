@@ -255,7 +255,10 @@ void X11Backend::Flush() {
     if (s->Spec.Visible) RepaintFromBacking(*s, s->Dirty);
     s->Dirty = {};
   }
+  // Nothing new since the last flush: no system call (XFlush would still read the socket).
+  if (XNextRequest(dpy_) == flushedRequest_) return;
   XFlush(dpy_);
+  flushedRequest_ = XNextRequest(dpy_);
 }
 
 }  // namespace platform::x11

@@ -166,6 +166,9 @@ class X11Backend : public Backend {
   Window tooltip_ = None;
   XftDraw* tooltipDraw_ = nullptr;
   std::string tooltipText_;
+  unsigned long flushedRequest_ = 0;  // XNextRequest at the last flush
+  long clockSecond_ = -1;  // CLOCK_REALTIME second whose local time of day is cached
+  int clockSecondOfDay_ = 0;
 };
 
 // Traps X errors between the two calls; Release syncs and tells whether one came.

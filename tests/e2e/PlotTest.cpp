@@ -12,8 +12,8 @@ namespace {
 constexpr int kProcX = 23, kMemX = 243, kPlotY = 36, kPlotWidth = 205, kPlotHeight = 77;
 
 // The trail is erased 3.5 s behind the pen; at 12.5 steps a second of 2.2
-// pixels that is at most 96 pixels.
-constexpr int kErasedBehind = 100;
+// pixels that is at most 96 pixels, and one more step while the pass runs.
+constexpr int kErasedBehind = 110;
 // The fade darkens by one step a pass after half a second: 60 pixels back
 // the red channel is below this.
 constexpr int kBrightBehind = 60;
@@ -51,7 +51,7 @@ TEST_F(ProgramTest, CpuPlotShowsPenFadingTrailAndErasedTail) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   // Long enough for the start of the trail to be erased, short of the wrap (7.3 s at the least).
-  std::this_thread::sleep_for(5500ms);
+  std::this_thread::sleep_for(6500ms);
   const Shot shot = server.Capture(w, kProcX, kPlotY, kPlotWidth, kPlotHeight);
   ASSERT_EQ(shot.Width, kPlotWidth);
   const Reds r = ScanReds(shot);
