@@ -1,9 +1,13 @@
 #include "platform/linux/ProcPerfSource.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -38,11 +42,23 @@ constexpr std::size_t kMemFieldCount = std::size(kMemFields);
 // Keeps every byte count below 2^63 / 1024, so sums of a few never overflow.
 constexpr uint64_t kMaxKb = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 1024;
 
+// Plain reads: a stream would set up its locale machinery twice a second.
 std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   return text;
 }
 
