@@ -33,6 +33,8 @@ struct CloseCase {
   std::function<void(Xvfb&, Child&, Window)> Close;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.Name; }
+
 class CloseTest : public ProgramTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, EndsTheProcessPromptlyWithStatusZero) {
@@ -56,6 +58,8 @@ struct NoDisplayCase {
   const char* Name;
   const char* Env;  // "DISPLAY" alone unsets it
 };
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.Name; }
 
 class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
 
