@@ -45,7 +45,7 @@ struct SurfaceSpec {
 };
 
 struct InputEvent {
-  enum class Kind { MouseDown, MouseUp, MouseMove, Expose, CloseRequest, Terminate };
+  enum class Kind { MouseDown, MouseUp, MouseMove, Leave, Expose, CloseRequest, Terminate };
   Kind What = Kind::MouseMove;
   NativeWindow* Window = nullptr;
   int X = 0, Y = 0;    // pointer, pixels in the window

@@ -116,6 +116,7 @@ struct Toolkit : EventSink {
     switch (e.What) {
       case InputEvent::Kind::MouseDown: {
         HideTooltip();
+        hover = nullptr;  // the tooltip comes back only after the pointer moves and rests again
         if (!buttonsDown) {
           captureForm = form;
           captured = form->HitTest(e.X, e.Y);
@@ -148,6 +149,9 @@ struct Toolkit : EventSink {
         }
         break;
       }
+      case InputEvent::Kind::Leave:
+        Track(nullptr, nullptr, 0, 0);
+        break;
       case InputEvent::Kind::Expose:
         for (Control* c : form->controls_)
           if (c->ControlKind() == Control::Kind::Label && c->Visible()) static_cast<Label*>(c)->Paint();

@@ -74,6 +74,18 @@ void X11Backend::OnMotion(XEvent& xe) {
   Deliver(e);
 }
 
+// The pointer left the window with no button held (a held button keeps the
+// moves coming to the window that has it).
+void X11Backend::OnLeave(XEvent& xe) {
+  const XCrossingEvent& c = xe.xcrossing;
+  X11Window* w = WindowOf(c.window);
+  if (!w || c.mode != NotifyNormal || (c.state & (Button1Mask | Button2Mask | Button3Mask))) return;
+  InputEvent e;
+  e.What = InputEvent::Kind::Leave;
+  e.Window = w;
+  Deliver(e);
+}
+
 void X11Backend::OnExpose(XEvent& xe) {
   const XExposeEvent& x = xe.xexpose;
   const PxRect area{x.x, x.y, x.x + x.width, x.y + x.height};
@@ -117,6 +129,7 @@ void X11Backend::PumpEvents(EventSink& sink) {
     h[ButtonPress] = &X11Backend::OnButton;
     h[ButtonRelease] = &X11Backend::OnButton;
     h[MotionNotify] = &X11Backend::OnMotion;
+    h[LeaveNotify] = &X11Backend::OnLeave;
     h[kXExpose] = &X11Backend::OnExpose;
     h[ClientMessage] = &X11Backend::OnClientMessage;
     return h;

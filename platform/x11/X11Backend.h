@@ -116,6 +116,7 @@ class X11Backend : public Backend {
   // Events (Events.cpp)
   void OnButton(XEvent& e);
   void OnMotion(XEvent& e);
+  void OnLeave(XEvent& e);
   void OnExpose(XEvent& e);
   void OnClientMessage(XEvent& e);
   void Deliver(const InputEvent& e);

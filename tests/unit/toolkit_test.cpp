@@ -168,6 +168,19 @@ TEST_F(ToolkitTest, TooltipShowsAfterTheRestAndHidesOnPress) {
   Mouse(Kind::MouseDown, 25, 25);
   platform::DoEvents();
   EXPECT_EQ(hb->TooltipText(), "");
+
+  Mouse(Kind::MouseUp, 25, 25);
+  hb->Sleep(600);
+  platform::DoEvents();
+  EXPECT_EQ(hb->TooltipText(), "");
+  Mouse(Kind::MouseMove, 26, 25, 0);
+  platform::DoEvents();
+  hb->Sleep(600);
+  platform::DoEvents();
+  ASSERT_EQ(hb->TooltipText(), "Закрыть");
+  hb->QueueMouse(Kind::Leave, *form, 0, 0, 0);  // the pointer leaves the window
+  platform::DoEvents();
+  EXPECT_EQ(hb->TooltipText(), "");
 }
 
 TEST_F(ToolkitTest, FarOffLinesAreClippedToTheirVisiblePart) {
