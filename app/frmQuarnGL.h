@@ -74,6 +74,7 @@ class frmQuarnGL : public platform::Form {
   void LogHook();
   void LogOpen();
   void LogFailed(const std::string& message);
+  void ReleaseRecord();
   void imgRec_Click();
   void imgPas_Click();
   void imgStp_Click();

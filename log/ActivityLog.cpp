@@ -62,24 +62,23 @@ void frmQuarnGL::LogOpen() {
 // the strip says why.
 void frmQuarnGL::LogFailed(const std::string& message) {
   platform::FileClose(kFile);
-  State.Recording = VbFalse;
-  State.Paused = VbFalse;
+  ReleaseRecord();
   State.LogActive = VbFalse;
-  imgRec.SetPicture(imgRecUp.GetPicture());
-  imgPas.SetPicture(imgPasUp.GetPicture());
   status_readout::Message(picStat, message);
 }
 
-void frmQuarnGL::imgRec_Click() {
-  if (State.Recording != VbFalse) {
-    State.Recording = VbFalse;
-    imgRec.SetPicture(imgRecUp.GetPicture());
-    if (State.Paused == VbTrue) {
-      State.Paused = VbFalse;
-      imgPas.SetPicture(imgPasUp.GetPicture());
-    }
-    return;
+// Record released, and Pause with it when it is engaged.
+void frmQuarnGL::ReleaseRecord() {
+  State.Recording = VbFalse;
+  imgRec.SetPicture(imgRecUp.GetPicture());
+  if (State.Paused == VbTrue) {
+    State.Paused = VbFalse;
+    imgPas.SetPicture(imgPasUp.GetPicture());
   }
+}
+
+void frmQuarnGL::imgRec_Click() {
+  if (State.Recording != VbFalse) return ReleaseRecord();
   State.Recording = VbTrue;
   State.LogActive = VbTrue;
   imgRec.SetPicture(imgRecBg.GetPicture());
@@ -100,14 +99,7 @@ void frmQuarnGL::imgPas_Click() {
 }
 
 void frmQuarnGL::imgStp_Click() {
-  if (State.Recording != VbFalse) {
-    State.Recording = VbFalse;
-    imgRec.SetPicture(imgRecUp.GetPicture());
-    if (State.Paused == VbTrue) {
-      State.Paused = VbFalse;
-      imgPas.SetPicture(imgPasUp.GetPicture());
-    }
-  }
+  if (State.Recording != VbFalse) ReleaseRecord();
   platform::FileClose(kFile);
   State.LogActive = VbFalse;
 }

@@ -21,7 +21,6 @@ constexpr long kEventMask =
 // The Motif hints most window managers read: flags, functions, decorations, input mode, status.
 constexpr long kMotifDecorations = 1L << 1;
 
-Atom Intern(Display* dpy, const char* name) { return XInternAtom(dpy, name, False); }
 
 }  // namespace
 
@@ -32,19 +31,28 @@ X11Backend::X11Backend(Display* display)
       visual_(DefaultVisual(display, screen_)),
       depth_(DefaultDepth(display, screen_)),
       colormap_(DefaultColormap(display, screen_)) {
-  atoms_.WmProtocols = Intern(dpy_, "WM_PROTOCOLS");
-  atoms_.WmDelete = Intern(dpy_, "WM_DELETE_WINDOW");
-  atoms_.NetWmName = Intern(dpy_, "_NET_WM_NAME");
-  atoms_.NetWmIcon = Intern(dpy_, "_NET_WM_ICON");
-  atoms_.NetWmPid = Intern(dpy_, "_NET_WM_PID");
-  atoms_.NetWmState = Intern(dpy_, "_NET_WM_STATE");
-  atoms_.NetWmStateSkipTaskbar = Intern(dpy_, "_NET_WM_STATE_SKIP_TASKBAR");
-  atoms_.NetWmStateSkipPager = Intern(dpy_, "_NET_WM_STATE_SKIP_PAGER");
-  atoms_.NetWmWindowType = Intern(dpy_, "_NET_WM_WINDOW_TYPE");
-  atoms_.NetWmWindowTypeSplash = Intern(dpy_, "_NET_WM_WINDOW_TYPE_SPLASH");
-  atoms_.NetWmWindowTypeNormal = Intern(dpy_, "_NET_WM_WINDOW_TYPE_NORMAL");
-  atoms_.MotifWmHints = Intern(dpy_, "_MOTIF_WM_HINTS");
-  atoms_.Utf8String = Intern(dpy_, "UTF8_STRING");
+  // All atoms in one round trip.
+  struct {
+    const char* Name;
+    Atom* Slot;
+  } const atoms[] = {{"WM_PROTOCOLS", &atoms_.WmProtocols},
+                     {"WM_DELETE_WINDOW", &atoms_.WmDelete},
+                     {"_NET_WM_NAME", &atoms_.NetWmName},
+                     {"_NET_WM_ICON", &atoms_.NetWmIcon},
+                     {"_NET_WM_PID", &atoms_.NetWmPid},
+                     {"_NET_WM_STATE", &atoms_.NetWmState},
+                     {"_NET_WM_STATE_SKIP_TASKBAR", &atoms_.NetWmStateSkipTaskbar},
+                     {"_NET_WM_STATE_SKIP_PAGER", &atoms_.NetWmStateSkipPager},
+                     {"_NET_WM_WINDOW_TYPE", &atoms_.NetWmWindowType},
+                     {"_NET_WM_WINDOW_TYPE_SPLASH", &atoms_.NetWmWindowTypeSplash},
+                     {"_NET_WM_WINDOW_TYPE_NORMAL", &atoms_.NetWmWindowTypeNormal},
+                     {"_MOTIF_WM_HINTS", &atoms_.MotifWmHints},
+                     {"UTF8_STRING", &atoms_.Utf8String}};
+  char* names[std::size(atoms)];
+  Atom interned[std::size(atoms)];
+  for (std::size_t i = 0; i < std::size(atoms); ++i) names[i] = const_cast<char*>(atoms[i].Name);
+  XInternAtoms(dpy_, names, static_cast<int>(std::size(atoms)), False, interned);
+  for (std::size_t i = 0; i < std::size(atoms); ++i) *atoms[i].Slot = interned[i];
   int eventBase = 0, errorBase = 0;
   hasShape_ = XShapeQueryExtension(dpy_, &eventBase, &errorBase);
   XGCValues values{};
