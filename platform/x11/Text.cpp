@@ -27,6 +27,9 @@ XftFont* X11Backend::FontFor(const FontSpec& font) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, font.Points * kDotsPerInch / 72.0);
+  // Small Fonts is a narrow face; where it is missing a condensed one keeps
+  // the texts inside the boxes made for it.
+  if (font.Name == "Small Fonts") FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_CONDENSED);
   FcLangSet* langs = FcLangSetCreate();
   FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("ru"));
   FcPatternAddLangSet(pattern, FC_LANG, langs);
