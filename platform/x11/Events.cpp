@@ -151,8 +151,8 @@ void X11Backend::PumpEvents(EventSink& sink) {
 // The loop's pace is fixed: the whole interval is slept, whatever arrives.
 void X11Backend::Sleep(int ms) {
   Flush();
-  // Pixels read back serve one burst of reads (the start-up mask scan); a
-  // whole box's copy is too big to keep for the rest of the run.
+  // Pixels read back serve one burst of reads (the start-up mask scan) and
+  // are not kept for the rest of the run.
   for (auto& s : surfaces_) DropSnapshot(*s);
   timespec left{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {

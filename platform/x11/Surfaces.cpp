@@ -54,24 +54,39 @@ void X11Backend::SetForeground(unsigned long pixel) {
   gcForeground_ = pixel;
 }
 
+// Pictures go up a band of rows at a time, so no second full-size copy of a
+// picture is ever held; they have few colours, so each run converts once.
 std::shared_ptr<const NativePicture> X11Backend::CreatePicture(const PixelImage& image) {
+  constexpr int kBandRows = 32;
   auto p = std::make_shared<X11Picture>();
   p->Width = image.Width;
   p->Height = image.Height;
   const std::size_t count = static_cast<std::size_t>(image.Width) * image.Height;
   if (dead_ || count == 0 || image.Pixels.size() < count) return p;
-  XImage* xi = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, image.Width, image.Height, 32, 0);
+  const int band = std::min(kBandRows, image.Height);
+  XImage* xi = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, image.Width, band, 32, 0);
   if (!xi) return p;
-  xi->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(xi->bytes_per_line) * image.Height));
+  xi->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(xi->bytes_per_line) * band));
   if (!xi->data) {
     XDestroyImage(xi);
     return p;
   }
-  for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x)
-      XPutPixel(xi, x, y, PixelOf(image.Pixels[static_cast<std::size_t>(y) * image.Width + x]));
   p->Pix = XCreatePixmap(dpy_, root_, image.Width, image.Height, depth_);
-  XPutImage(dpy_, p->Pix, gc_, xi, 0, 0, 0, 0, image.Width, image.Height);
+  Colour last = image.Pixels[0];
+  unsigned long pixel = PixelOf(last);
+  for (int top = 0; top < image.Height; top += band) {
+    const int rows = std::min(band, image.Height - top);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < image.Width; ++x) {
+        const Colour c = image.Pixels[static_cast<std::size_t>(top + y) * image.Width + x];
+        if (c != last) {
+          last = c;
+          pixel = PixelOf(c);
+        }
+        XPutPixel(xi, x, y, pixel);
+      }
+    XPutImage(dpy_, p->Pix, gc_, xi, 0, 0, 0, top, image.Width, rows);
+  }
   XDestroyImage(xi);
   return p;
 }
@@ -236,9 +251,16 @@ Colour X11Backend::GetPixel(NativeSurface* native, int x, int y) {
   auto* s = static_cast<X11Surface*>(native);
   if (dead_ || s->Backing == None || x < 0 || y < 0 || x >= s->Width || y >= s->Height) return -1;
   EmitPendingLine();
-  if (!s->Snapshot) s->Snapshot = XGetImage(dpy_, s->Backing, 0, 0, s->Width, s->Height, AllPlanes, ZPixmap);
+  // Rows are read a band at a time: a scan costs a few round trips, and no
+  // copy of a whole box is ever held.
+  constexpr int kBandRows = 32;
+  if (s->Snapshot && (y < s->SnapshotTop || y >= s->SnapshotTop + s->Snapshot->height)) DropSnapshot(*s);
+  if (!s->Snapshot) {
+    s->SnapshotTop = y;
+    s->Snapshot = XGetImage(dpy_, s->Backing, 0, y, s->Width, std::min(kBandRows, s->Height - y), AllPlanes, ZPixmap);
+  }
   if (!s->Snapshot) return -1;
-  return ColourOf(XGetPixel(s->Snapshot, x, y));
+  return ColourOf(XGetPixel(s->Snapshot, x, y - s->SnapshotTop));
 }
 
 void X11Backend::RepaintFromBacking(X11Surface& s, const PxRect& area) {

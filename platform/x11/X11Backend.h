@@ -50,7 +50,8 @@ struct X11Surface : NativeSurface {
   Pixmap Backing = None;     // retained boxes only
   XftDraw* Draw = nullptr;
   PxRect Dirty;              // retained: drawn since the last flush
-  XImage* Snapshot = nullptr;  // retained: pixels read back, until the next draw
+  XImage* Snapshot = nullptr;  // retained: a band of rows read back, until the next draw
+  int SnapshotTop = 0;
   Drawable Target() const { return Backing != None ? Backing : Win; }
 };
 

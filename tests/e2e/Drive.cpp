@@ -1,0 +1,159 @@
+#include "Drive.h"
+
+#include <X11/Xatom.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = TempPath("dir-XXXXXX");
+  if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+bool WaitUntil(Duration timeout, const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+void MoveTo(Xvfb& x, Window w, int wx, int wy) {
+  const Geometry g = x.GeometryOf(w);
+  x.MovePointer(g.X + wx, g.Y + wy);
+}
+
+void ClickAt(Xvfb& x, Window w, int wx, int wy, int button) {
+  MoveTo(x, w, wx, wy);
+  x.Press(button);
+  x.Release(button);
+}
+
+// Small steps with pauses, as a hand moves: the program reads a few moves per
+// pass of its loop, not only the last.
+void DragFrom(Xvfb& x, Window w, int wx, int wy, int button, int dx, int dy) {
+  constexpr int kSteps = 10;
+  const Geometry g = x.GeometryOf(w);
+  const int startX = g.X + wx, startY = g.Y + wy;
+  x.MovePointer(startX, startY);
+  x.Press(button);
+  std::this_thread::sleep_for(100ms);
+  for (int i = 1; i <= kSteps; ++i) {
+    x.MovePointer(startX + dx * i / kSteps, startY + dy * i / kSteps);
+    std::this_thread::sleep_for(20ms);
+  }
+  x.Release(button);
+}
+
+uint32_t PixelAt(Xvfb& x, Window w, int wx, int wy) {
+  const Shot shot = x.Capture(w, wx, wy, 1, 1);
+  return shot.Pixels.empty() ? 0xFFFFFFFFu : shot.At(0, 0);
+}
+
+namespace {
+
+Window FindBelow(Xvfb& x, Window parent, const std::string& name) {
+  Window root, up, *kids = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x.Dpy(), parent, &root, &up, &kids, &n)) return None;
+  Window found = None;
+  for (unsigned int i = 0; i < n && found == None; ++i) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x.Dpy(), kids[i], &a) || a.map_state != IsViewable) continue;
+    found = x.NameOf(kids[i]) == name ? kids[i] : FindBelow(x, kids[i], name);
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+}  // namespace
+
+Window FindClient(Xvfb& x, const std::string& name) { return FindBelow(x, DefaultRootWindow(x.Dpy()), name); }
+
+std::vector<std::string> AtomNames(Xvfb& x, Window w, const char* property) {
+  std::vector<std::string> names;
+  for (long atom : x.Property(w, property)) {
+    char* name = XGetAtomName(x.Dpy(), static_cast<Atom>(atom));
+    if (!name) continue;
+    names.emplace_back(name);
+    XFree(name);
+  }
+  return names;
+}
+
+Text TextProperty(Xvfb& x, Window w, const char* property) {
+  Text text;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x.Dpy(), w, XInternAtom(x.Dpy(), property, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success)
+    return text;
+  if (data && format == 8) text.Value.assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  if (type != None) {
+    char* name = XGetAtomName(x.Dpy(), type);
+    if (name) {
+      text.Type = name;
+      XFree(name);
+    }
+  }
+  return text;
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+void CopiedProgramTest::SetUp() {
+  ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+  ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
+  fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
+}
+
+Window CopiedProgramTest::StartMain() {
+  program = Child::Start(dir.Path() + "/quarnview",
+                         {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"},
+                         stderrPath);
+  Window w = None;
+  WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; });
+  return w;
+}
+
+// Child starts a program without arguments, so openbox's options go through a script.
+bool CopiedProgramTest::StartWindowManager() {
+  const std::string script = dir.Path() + "/openbox.sh";
+  std::ofstream(script) << "#!/bin/sh\nexec openbox --sm-disable\n";
+  fs::permissions(script, fs::perms::owner_all);
+  windowManager = Child::Start(script, {"DISPLAY=" + server.Name(), "HOME=" + dir.Path()}, dir.Path() + "/openbox.err");
+  Display* dpy = server.Dpy();
+  const Window root = DefaultRootWindow(dpy);
+  if (!WaitUntil(kMapTimeout, [&] { return !server.Property(root, "_NET_SUPPORTING_WM_CHECK").empty(); }))
+    return false;
+  // NOTE: openbox announces itself before it has finished starting and may
+  // drop the requests that come meanwhile, leaving a window unmapped for
+  // good. It has taken over once it manages a probe window, which is mapped
+  // again until it does.
+  const Window probe = XCreateSimpleWindow(dpy, root, 0, 0, 10, 10, 0, 0, 0);
+  const bool managed = WaitUntil(kMapTimeout, [&] {
+    XMapWindow(dpy, probe);
+    XSync(dpy, False);
+    return !server.Property(probe, "WM_STATE").empty();
+  });
+  XDestroyWindow(dpy, probe);
+  XSync(dpy, False);
+  return managed;
+}
+
+}  // namespace e2e

@@ -1,0 +1,68 @@
+// Driving the program like a user: a copy of it in a directory of its own
+// (its log is written next to it), clicks and drags at window-relative
+// places, a window manager on demand, and bounded waits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Harness.h"
+
+namespace e2e {
+
+// A fresh directory under the test's temporary directory, removed when dropped.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Polls until the condition holds or the time is up; the condition's last answer.
+bool WaitUntil(Duration timeout, const std::function<bool()>& condition);
+
+// Pointer actions at a place given in the window's pixels.
+void MoveTo(Xvfb& x, Window w, int wx, int wy);
+void ClickAt(Xvfb& x, Window w, int wx, int wy, int button);
+// Presses at the place, moves by (dx, dy) in steps, releases at the end.
+void DragFrom(Xvfb& x, Window w, int wx, int wy, int button, int dx, int dy);
+
+uint32_t PixelAt(Xvfb& x, Window w, int wx, int wy);
+// Viewable windows at any depth with that name: under a window manager the
+// program's windows are children of its frames.
+Window FindClient(Xvfb& x, const std::string& name);
+// Atom items of a property, as names.
+std::vector<std::string> AtomNames(Xvfb& x, Window w, const char* property);
+// A text property's bytes and the name of its type ("" when it is missing).
+struct Text {
+  std::string Type, Value;
+};
+Text TextProperty(Xvfb& x, Window w, const char* property);
+
+bool FileExists(const std::string& path);
+
+// A copy of the program in a directory of its own, so that its log never
+// meets another test's; the C.UTF-8 locale fixes the log's bytes.
+class CopiedProgramTest : public ::testing::Test {
+ protected:
+  static constexpr Duration kMapTimeout = 10s;
+  void SetUp() override;
+  Window StartMain();
+  std::string LogPath() const { return dir.Path() + "/monitor.log"; }
+  // Opens openbox on the server and waits until it has taken over.
+  bool StartWindowManager();
+
+  Xvfb server;
+  TempDir dir;
+  std::string stderrPath = dir.Path() + "/stderr";
+  Child windowManager;
+  Child program;
+};
+
+}  // namespace e2e

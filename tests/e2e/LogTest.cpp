@@ -1,0 +1,109 @@
+// The activity log as a user gets it: Record and Stop write the header and
+// about a line a second with the real figures, and a SIGTERM in the middle
+// of a recording leaves only complete lines.
+#include <signal.h>
+
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "Drive.h"
+#include "Places.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+using Clock = std::chrono::steady_clock;
+
+constexpr Duration kShortly = 1500ms;
+
+const std::string kHeader =
+    "Журнал записи монитора.\r\n"
+    "[Время][Использование процессора][Свободно физической памяти][Память, используемая ОС][Размер файла подкачки]\r\n";
+
+struct Record {
+  long FreeKb = 0;
+};
+
+// The lines after the header, each checked to be a whole record; the C.UTF-8
+// locale groups no digits.
+std::vector<Record> Records(const std::string& file) {
+  static const std::regex line(
+      R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \]\[ (-?\d+) Кбайт \]\[ -?\d+ Кбайт \]\[ -?\d+ Кбайт \])");
+  std::vector<Record> out;
+  if (file.compare(0, kHeader.size(), kHeader) != 0) {
+    ADD_FAILURE() << "the file does not start with the header:\n" << file.substr(0, kHeader.size());
+    return out;
+  }
+  if (file.size() < 2 || file.compare(file.size() - 2, 2, "\r\n") != 0) ADD_FAILURE() << "the last line is cut short";
+  for (std::size_t at = kHeader.size(); at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    const std::string text = file.substr(at, end - at);
+    std::smatch m;
+    if (std::regex_match(text, m, line)) out.push_back({std::stol(m[1])});
+    else ADD_FAILURE() << "not a record line: \"" << text << "\"";
+    at = end + 2;
+  }
+  return out;
+}
+
+long MemAvailableKb() {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  long value = 0;
+  while (in >> key >> value) {
+    if (key == "MemAvailable:") return value;
+    in.ignore(64, '\n');
+  }
+  return -1;
+}
+
+class LogTest : public CopiedProgramTest {
+ protected:
+  // Clicks Record and waits for the log to appear; false when it never does.
+  bool StartRecording(Window w) {
+    ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+    return WaitUntil(kShortly, [&] { return FileExists(LogPath()); });
+  }
+};
+
+TEST_F(LogTest, RecordThenStopWritesTheHeaderAndTheFigures) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  std::this_thread::sleep_for(3s);
+  ClickAt(server, w, kStp.CentreX(), kStp.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }))
+      << "Stop did not release Record";
+  const long available = MemAvailableKb();
+  const std::string file = ReadFile(LogPath());
+
+  const std::vector<Record> records = Records(file);
+  ASSERT_GE(records.size(), 2u) << file;
+  EXPECT_NEAR(records.back().FreeKb, available, available / 10) << "MemAvailable is " << available << " kB";
+
+  std::this_thread::sleep_for(kShortly);
+  EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
+}
+
+TEST_F(LogTest, SigtermWhileRecordingLeavesWholeLines) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  const auto started = Clock::now();
+  std::this_thread::sleep_for(3500ms);
+  program.Signal(SIGTERM);
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  EXPECT_EQ(program.WaitExit(2s), 0);
+
+  const std::size_t lines = Records(ReadFile(LogPath())).size();
+  // A line at once, then one at the first sample a second after the last:
+  // sampling every half second or a little more puts them 1 to 1.5 s apart.
+  EXPECT_GE(lines, 1 + static_cast<std::size_t>(seconds / 1.5)) << "over " << seconds << " s";
+  EXPECT_LE(lines, 2 + static_cast<std::size_t>(seconds)) << "over " << seconds << " s";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,202 @@
+// The skinned window on the screen: its outline, the pictures at their
+// places, the buttons' pictures under the mouse, the drag, the tooltips and,
+// under a real window manager, minimising, the taskbar entry and closing.
+#include <algorithm>
+#include <thread>
+
+#include "Drive.h"
+#include "Places.h"
+
+#include <X11/Xutil.h>  // after GoogleTest, which cannot take Xlib's macros
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr Duration kShortly = 1500ms;
+// How long a press or move is given to have no effect.
+constexpr Duration kSettle = 400ms;
+
+TEST_F(CopiedProgramTest, OutlineIsTheMasksOneRectangle) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const std::vector<XRectangle> shape = server.ShapeOf(w);
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].x, 1);
+  EXPECT_EQ(shape[0].y, 7);
+  EXPECT_EQ(shape[0].width, 468);
+  EXPECT_EQ(shape[0].height, 256);
+}
+
+struct Sample {
+  const char* What;
+  int X, Y;
+  uint32_t Colour;
+};
+
+TEST_F(CopiedProgramTest, PicturesLieAtTheirPlaces) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  // The pens start at the left: the plots' right parts stay black for seconds.
+  const Sample samples[] = {
+      {"skin, top band", kSkinX, kSkinY, kSkinGrey},
+      {"skin, left of the panel", 7, 100, kSkinGrey},
+      {"skin, grip ridge", 20, 10, 0xFFFFFF},
+      {"skin, grip furrow", 20, 11, 0x797979},
+      {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
+      {"panel left of the plots", kDesk.X + 5, kDesk.Y + 50, kPanelGrey},
+      {"CPU plot", kProc.X + 190, kProc.Y + 10, 0x000000},
+      {"CPU plot, low", kProc.X + 190, kProc.Y + 70, 0x000000},
+      {"memory plot", kMem.X + 190, kMem.Y + 40, 0x000000},
+      {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
+      {"Record bevel", kRec.X, kRec.Y, kBevelLight},
+      {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
+  };
+  // Retained boxes show their picture once the program has handled their first exposure.
+  WaitUntil(kShortly, [&] {
+    return std::all_of(std::begin(samples), std::end(samples),
+                       [&](const Sample& s) { return PixelAt(server, w, s.X, s.Y) == s.Colour; });
+  });
+  for (const Sample& s : samples)
+    EXPECT_EQ(PixelAt(server, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
+}
+
+TEST_F(CopiedProgramTest, RightPressOnRecordShowsPressedThenReleasedAndRecordsNothing) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  auto bevel = [&] { return PixelAt(server, w, kRec.X, kRec.Y); };
+  MoveTo(server, w, kRec.CentreX(), kRec.CentreY());
+  server.Press(3);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return bevel() == kBevelDark; })) << std::hex << bevel();
+  server.Release(3);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return bevel() == kBevelLight; })) << std::hex << bevel();
+  std::this_thread::sleep_for(kSettle);
+  EXPECT_FALSE(FileExists(LogPath()));
+  EXPECT_NE(PixelAt(server, w, kRecordFillX, kRecordFillY), kRecordFill) << "Record is engaged";
+}
+
+TEST_F(CopiedProgramTest, LeftClickOnRecordEngagesItAndCreatesTheLog) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) == kRecordFill; }));
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(LogPath()); }));
+}
+
+struct DragCase {
+  const char* Name;
+  int Button;
+  int X, Y;  // where the press starts
+  bool Moves;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.Name; }
+
+class DragTest : public CopiedProgramTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, OnlyALeftDragOnTheFaceMovesTheWindow) {
+  constexpr int kDx = 40, kDy = 30;
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Geometry before = server.GeometryOf(w);
+  DragFrom(server, w, GetParam().X, GetParam().Y, GetParam().Button, kDx, kDy);
+  const int wantX = before.X + (GetParam().Moves ? kDx : 0), wantY = before.Y + (GetParam().Moves ? kDy : 0);
+  auto arrived = [&] {
+    const Geometry g = server.GeometryOf(w);
+    return g.X == wantX && g.Y == wantY;
+  };
+  if (GetParam().Moves) WaitUntil(kShortly, arrived);
+  else std::this_thread::sleep_for(kSettle);
+  const Geometry after = server.GeometryOf(w);
+  EXPECT_EQ(after.X - before.X, wantX - before.X);
+  EXPECT_EQ(after.Y - before.Y, wantY - before.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragTest,
+    ::testing::Values(DragCase{"LeftOnSkin", 1, kSkinX, kSkinY, true},
+                      DragCase{"RightOnSkin", 3, kSkinX, kSkinY, false},
+                      DragCase{"LeftOnMemoryPlot", 1, kMemZoneX, kMemZoneY, false},
+                      DragCase{"LeftOnPanel", 1, kPanelX, kPanelY, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Mapped override-redirect windows: the tooltip is the only one the program makes.
+std::vector<Geometry> PopUps(Xvfb& x) {
+  std::vector<Geometry> out;
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x.Dpy(), DefaultRootWindow(x.Dpy()), &root, &parent, &kids, &n)) return out;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.Dpy(), kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+      out.push_back(x.GeometryOf(kids[i]));
+  }
+  if (kids) XFree(kids);
+  return out;
+}
+
+TEST_F(CopiedProgramTest, RestingOnRecordShowsATooltipThatAPressHides) {
+  constexpr int kNear = 40;  // pixels between the pointer and the tooltip's edge
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(PopUps(server).empty());
+  const Geometry g = server.GeometryOf(w);
+  const int px = g.X + kRec.CentreX(), py = g.Y + kRec.CentreY();
+  server.MovePointer(px, py);
+  ASSERT_TRUE(WaitUntil(2s, [&] { return !PopUps(server).empty(); })) << "no tooltip";
+  const Geometry tip = PopUps(server).front();
+  EXPECT_LT(tip.Width, 300);
+  EXPECT_LT(tip.Height, 40);
+  const int gapX = std::max({tip.X - px, px - (tip.X + tip.Width), 0});
+  const int gapY = std::max({tip.Y - py, py - (tip.Y + tip.Height), 0});
+  EXPECT_LE(gapX, kNear);
+  EXPECT_LE(gapY, kNear);
+
+  server.Press(3);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).empty(); })) << "the tooltip stayed";
+  server.Release(3);
+}
+
+class WindowManagerTest : public CopiedProgramTest {
+ protected:
+  void SetUp() override {
+    CopiedProgramTest::SetUp();
+    ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  }
+};
+
+TEST_F(WindowManagerTest, MinimiseButtonIconifiesTheWindow) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
+  auto iconic = [&] {
+    const std::vector<long> state = server.Property(w, "WM_STATE");
+    const std::vector<std::string> net = AtomNames(server, w, "_NET_WM_STATE");
+    return (!state.empty() && state[0] == IconicState) ||
+           std::find(net.begin(), net.end(), "_NET_WM_STATE_HIDDEN") != net.end();
+  };
+  EXPECT_TRUE(WaitUntil(kShortly, iconic));
+}
+
+TEST_F(WindowManagerTest, TaskbarEntryHasTheCaptionAndTheIcon) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Text name = TextProperty(server, w, "_NET_WM_NAME");
+  EXPECT_EQ(name.Type, "UTF8_STRING");
+  EXPECT_EQ(name.Value, "Quarnview");
+  const std::vector<long> icon = server.Property(w, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+}
+
+TEST_F(WindowManagerTest, CloseButtonEndsTheProcessWithStatusZero) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ClickAt(server, w, kExt.CentreX(), kExt.CentreY(), 1);
+  EXPECT_EQ(program.WaitExit(2s), 0) << ReadFile(stderrPath);
+}
+
+}  // namespace
+}  // namespace e2e
