@@ -358,8 +358,10 @@ void Label::Placed() {
   if (owner_.Loaded()) Paint();
 }
 
+// Labels paint on the window's first Expose at the latest, so a window is not
+// held up by its text (and the fonts it needs) before it is on the screen.
 void Label::Paint() {
-  if (!visible_) return;
+  if (!visible_ || !owner_.Shown()) return;
   const PxRect r = PlaceOf(*this);
   TheBackend().ClearArea(owner_.Native(), r);
   if (!caption_.empty()) TheBackend().DrawText(owner_.Native(), r, caption_, Font, ResolveColour(ForeColor), Centred);

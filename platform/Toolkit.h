@@ -216,6 +216,7 @@ class Form {
   // Creates the native window (hidden) and runs Form_Load; does nothing when loaded.
   void Load();
   bool Loaded() const { return native_ != nullptr; }
+  bool Shown() const { return Loaded() && shown_before_; }
   // Loads if needed and makes the window visible, centred on its first display.
   void Show();
   // Raises Form_QueryUnload then Form_Unload and destroys the native window;
