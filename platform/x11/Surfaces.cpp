@@ -168,10 +168,7 @@ void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool v
   if (!shown && wasShown) XUnmapWindow(dpy_, s->Win);
 }
 
-void X11Backend::DropSnapshot(X11Surface& s) {
-  if (s.Snapshot) XDestroyImage(s.Snapshot);
-  s.Snapshot = nullptr;
-}
+void X11Backend::DropSnapshot(X11Surface& s) { std::vector<Colour>().swap(s.Snapshot); }
 
 void X11Backend::Touch(X11Surface& s, PxRect area) {
   DropSnapshot(s);
@@ -254,13 +251,27 @@ Colour X11Backend::GetPixel(NativeSurface* native, int x, int y) {
   // Rows are read a band at a time: a scan costs a few round trips, and no
   // copy of a whole box is ever held.
   constexpr int kBandRows = 32;
-  if (s->Snapshot && (y < s->SnapshotTop || y >= s->SnapshotTop + s->Snapshot->height)) DropSnapshot(*s);
-  if (!s->Snapshot) {
+  const std::size_t rows = s->Snapshot.size() / static_cast<std::size_t>(s->Width);
+  if (y < s->SnapshotTop || static_cast<std::size_t>(y - s->SnapshotTop) >= rows) {
+    DropSnapshot(*s);
+    XImage* band = XGetImage(dpy_, s->Backing, 0, y, s->Width, std::min(kBandRows, s->Height - y), AllPlanes, ZPixmap);
+    if (!band) return -1;
     s->SnapshotTop = y;
-    s->Snapshot = XGetImage(dpy_, s->Backing, 0, y, s->Width, std::min(kBandRows, s->Height - y), AllPlanes, ZPixmap);
+    s->Snapshot.resize(static_cast<std::size_t>(band->width) * band->height);
+    unsigned long last = XGetPixel(band, 0, 0);
+    Colour colour = ColourOf(last);
+    for (int by = 0; by < band->height; ++by)
+      for (int bx = 0; bx < band->width; ++bx) {
+        const unsigned long pixel = XGetPixel(band, bx, by);
+        if (pixel != last) {
+          last = pixel;
+          colour = ColourOf(pixel);
+        }
+        s->Snapshot[static_cast<std::size_t>(by) * band->width + bx] = colour;
+      }
+    XDestroyImage(band);
   }
-  if (!s->Snapshot) return -1;
-  return ColourOf(XGetPixel(s->Snapshot, x, y - s->SnapshotTop));
+  return s->Snapshot[static_cast<std::size_t>(y - s->SnapshotTop) * s->Width + x];
 }
 
 void X11Backend::RepaintFromBacking(X11Surface& s, const PxRect& area) {

@@ -50,7 +50,7 @@ struct X11Surface : NativeSurface {
   Pixmap Backing = None;     // retained boxes only
   XftDraw* Draw = nullptr;
   PxRect Dirty;              // retained: drawn since the last flush
-  XImage* Snapshot = nullptr;  // retained: a band of rows read back, until the next draw
+  std::vector<Colour> Snapshot;  // retained: a band of rows read back, until the next draw
   int SnapshotTop = 0;
   Drawable Target() const { return Backing != None ? Backing : Win; }
 };
