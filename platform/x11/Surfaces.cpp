@@ -106,18 +106,12 @@ NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceSpec
   s->BackPixel = PixelOf(spec.Background);
   if (!dead_) {
     const bool retained = spec.Retained && !spec.IsImage;
+    // The server paints the background colour at once when the box maps; a
+    // retained box then repaints its drawing from its pixmap on Expose.
     XSetWindowAttributes a{};
-    unsigned long mask = CWEventMask;
-    // A retained box repaints itself from its pixmap; the server must not clear it first.
-    if (retained) {
-      a.background_pixmap = None;
-      a.event_mask = ExposureMask;
-      mask |= CWBackPixmap;
-    } else {
-      a.background_pixel = s->BackPixel;
-      a.event_mask = NoEventMask;
-      mask |= CWBackPixel;
-    }
+    a.background_pixel = s->BackPixel;
+    a.event_mask = retained ? ExposureMask : NoEventMask;
+    const unsigned long mask = CWEventMask | CWBackPixel;
     s->Win = XCreateWindow(dpy_, s->Owner->Win, spec.Place.Left, spec.Place.Top, s->Width, s->Height, 0, depth_,
                            InputOutput, visual_, mask, &a);
     if (retained) {
@@ -193,7 +187,7 @@ void X11Backend::SetSurfaceBackground(NativeSurface* native, Colour colour) {
   s->BackPixel = PixelOf(colour);
   s->Spec.Background = colour;
   if (dead_) return;
-  if (s->Backing == None && !(s->Spec.IsImage && s->Picture)) XSetWindowBackground(dpy_, s->Win, s->BackPixel);
+  if (!(s->Spec.IsImage && s->Picture)) XSetWindowBackground(dpy_, s->Win, s->BackPixel);
   ClearSurface(s);
 }
 
