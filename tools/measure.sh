@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
 # measure.sh - the running cost of quarnview on a fresh Xvfb: its own CPU and
 # the X server's CPU (% of one core, from /proc/PID/stat over the same
-# window), peak RSS (VmHWM) and start-up time to the main window mapped
-# (median of several launches). No window manager runs.
+# window) and peak RSS (VmHWM). No window manager runs. Start-up time is
+# tools/startup.sh's.
 #
-# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP] [-n LAUNCHES]
+# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP]
 #   -b  the program (default: build/release/quarnview)
 #   -t  length of the measuring window (default 60)
 #   -w  warm-up before the window (default 5)
-#   -n  start-up launches (default 7)
-# Targets: program <= 0.25 %, X server <= 0.15 %, peak RSS <= 5 MiB, start-up <= 50 ms.
+# Targets: program <= 0.25 %, X server <= 0.15 %, peak RSS <= 5 MiB.
 set -u
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview WIN=60 WARM=5 LAUNCHES=7
-while getopts "b:t:w:n:" o; do
+BIN=build/release/quarnview WIN=60 WARM=5
+while getopts "b:t:w:" o; do
   case $o in
-    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;; n) LAUNCHES=$OPTARG;;
-    *) sed -n '2,12p' "$0"; exit 2;;
+    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;;
+    *) sed -n '2,11p' "$0"; exit 2;;
   esac
 done
 [ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
@@ -32,84 +31,31 @@ for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 [ -s "$WORK/display" ] || { echo "Xvfb did not start (see $WORK/xvfb.log)"; kill $XPID; exit 1; }
 export DISPLAY=:$(head -1 "$WORK/display")
 export XDG_STATE_HOME=$WORK/state
-PID="" HPID=""
+PID=""
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
-  [ -n "$HPID" ] && wait "$HPID" 2>/dev/null
   kill $XPID 2>/dev/null; wait $XPID 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# ---- launcher: starts the program and reports "PID MS" at the first top-level MapNotify
-cat > "$WORK/launchmap.c" <<'C'
-#include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-static double now_ms(void) {
-  struct timespec t; clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-int main(int argc, char **argv) {
-  Display *d = XOpenDisplay(NULL);
-  if (!d || argc < 3) return 1;
-  fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
-  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
-  XSync(d, False);
-  double t0 = now_ms(), ms = -1;
-  pid_t pid = fork();
-  if (pid == 0) { execv(argv[2], argv + 2); _exit(127); }
-  while (ms < 0 && now_ms() - t0 < 15000) {
-    while (XPending(d)) {
-      XEvent e; XNextEvent(d, &e);
-      if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d)) { ms = now_ms() - t0; break; }
-    }
-    if (ms >= 0 || waitpid(pid, NULL, WNOHANG) == pid) break;
-    struct pollfd p = { ConnectionNumber(d), POLLIN, 0 };
-    poll(&p, 1, 50);
-  }
-  XCloseDisplay(d);
-  FILE *f = fopen(argv[1], "w");
-  if (f) { if (ms >= 0) fprintf(f, "%d %.1f\n", (int)pid, ms); else fprintf(f, "%d NA\n", (int)pid); fclose(f); }
-  int st; waitpid(pid, &st, 0);
-  return 0;
-}
-C
-gcc -O2 -o "$WORK/launchmap" "$WORK/launchmap.c" -lX11 || { echo "cannot build the launcher"; exit 1; }
-
-launch() {  # sets PID, HPID, MS
-  rm -f "$WORK/report"
-  "$WORK/launchmap" "$WORK/report" "$BIN" 2>> "$WORK/prog.log" &
-  HPID=$!
-  for _ in $(seq 2000); do [ -s "$WORK/report" ] && break; sleep 0.01; done
-  read -r PID MS < "$WORK/report" || { echo "launch failed"; exit 1; }
+launch() {  # sets PID
+  "$BIN" 2>> "$WORK/prog.log" &
+  PID=$!
 }
 stop() {
   kill "$PID" 2>/dev/null
   for _ in $(seq 30); do kill -0 "$PID" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$PID" 2>/dev/null
-  wait "$HPID" 2>/dev/null
-  PID="" HPID=""
+  wait "$PID" 2>/dev/null
+  PID=""
 }
 sched_ns() { local sum=0 t a; for t in /proc/"$1"/task/*/schedstat; do read -r a _ < "$t" && sum=$((sum + a)); done; echo $sum; }
 ticks() { local s; s=$(<"/proc/$1/stat"); s=${s##*) }; local -a f; read -ra f <<< "$s"; echo $((f[11] + f[12])); }
 kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
-median() { sort -g | awk '{a[NR]=$1} END { if (NR) print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; else print "NA" }'; }
 
 echo "quarnview on Xvfb $DISPLAY, $(nproc) CPUs, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
-
-# ---- start-up
-STARTS=()
-for ((i = 0; i < LAUNCHES; i++)); do
-  launch; STARTS+=("$MS"); sleep 0.5; stop; sleep 0.3
-done
-echo "start-up to main window mapped, ms: ${STARTS[*]}"
 
 # ---- running cost
 launch
@@ -122,7 +68,7 @@ HWM=$(kb "$PID" VmHWM); RSS=$(kb "$PID" VmRSS)
 stop
 
 awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v pn=$((pn1 - pn0)) -v xn=$((xn1 - xn0)) -v t0="$t0" -v t1="$t1" -v hz="$HZ" -v hwm="$HWM" -v rss="$RSS" \
-    -v su="$(printf '%s\n' "${STARTS[@]}" | grep -v NA | median)" 'BEGIN {
+ 'BEGIN {
   s = t1 - t0
   printf "%-40s %8.3f   (target <= 0.25)\n", "program CPU, % of one core", 100 * p / hz / s
   printf "%-40s %8.3f\n", "  the same from schedstat (ns)", 100 * pn / 1e9 / s
@@ -130,6 +76,5 @@ awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v pn=$((pn1 - pn0)) -v xn=$((xn1 - xn0)
   printf "%-40s %8.3f\n", "  the same from schedstat (ns)", 100 * xn / 1e9 / s
   printf "%-40s %8.2f   (target <= 5)\n", "peak RSS (VmHWM), MiB", hwm / 1024
   printf "%-40s %8.2f\n", "RSS at the end, MiB", rss / 1024
-  printf "%-40s %8s   (target <= 50)\n", "start-up, median ms", su
   printf "%-40s %8.1f\n", "measured over, s", s
 }'
