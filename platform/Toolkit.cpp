@@ -24,6 +24,9 @@ PxRect PlaceOf(const Control& c) {
   return {l, t, l + TwipsToPixels(static_cast<float>(c.Width())), t + TwipsToPixels(static_cast<float>(c.Height()))};
 }
 
+// Nearest pixel, halves away from zero; the values are within kLineLimit.
+int RoundPx(double v) { return v < 0 ? -static_cast<int>(0.5 - v) : static_cast<int>(v + 0.5); }
+
 // Clips a segment to the square of side 2 * kLineLimit; false when nothing is left.
 bool ClipToLimit(double& x1, double& y1, double& x2, double& y2) {
   double t0 = 0, t1 = 1;
@@ -283,9 +286,9 @@ void PictureBox::SetBackColor(Colour c) {
 void PictureBox::Line(float x1, float y1, float x2, float y2, Colour colour) {
   if (!native_) return;
   double ax = x1 / kTwipsPerPixel, ay = y1 / kTwipsPerPixel, bx = x2 / kTwipsPerPixel, by = y2 / kTwipsPerPixel;
-  if (!ClipToLimit(ax, ay, bx, by)) return;
-  TheBackend().DrawLine(native_, static_cast<int>(std::lround(ax)), static_cast<int>(std::lround(ay)),
-                        static_cast<int>(std::lround(bx)), static_cast<int>(std::lround(by)), ResolveColour(colour));
+  const auto near = [](double v) { return std::fabs(v) <= kLineLimit; };
+  if (!(near(ax) && near(ay) && near(bx) && near(by)) && !ClipToLimit(ax, ay, bx, by)) return;
+  TheBackend().DrawLine(native_, RoundPx(ax), RoundPx(ay), RoundPx(bx), RoundPx(by), ResolveColour(colour));
 }
 
 void PictureBox::Cls() {

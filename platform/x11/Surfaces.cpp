@@ -39,6 +39,7 @@ X11Picture::~X11Picture() {
 
 unsigned long X11Backend::PixelOf(Colour c) const {
   const auto v = static_cast<uint32_t>(c);
+  if (rgb888_) return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);  // the usual visual, once a line
   return ToChannel(v & 0xFF, visual_->red_mask) | ToChannel(v >> 8 & 0xFF, visual_->green_mask) |
          ToChannel(v >> 16 & 0xFF, visual_->blue_mask);
 }
@@ -165,7 +166,7 @@ void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool v
 void X11Backend::DropSnapshot(X11Surface& s) { std::vector<Colour>().swap(s.Snapshot); }
 
 void X11Backend::Touch(X11Surface& s, PxRect area) {
-  DropSnapshot(s);
+  if (!s.Snapshot.empty()) DropSnapshot(s);
   area = {std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, s.Width), std::min(area.Bottom, s.Height)};
   if (!area.Empty()) s.Dirty = Union(s.Dirty, area);
 }

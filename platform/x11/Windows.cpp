@@ -53,6 +53,7 @@ X11Backend::X11Backend(Display* display)
   for (std::size_t i = 0; i < std::size(atoms); ++i) names[i] = const_cast<char*>(atoms[i].Name);
   XInternAtoms(dpy_, names, static_cast<int>(std::size(atoms)), False, interned);
   for (std::size_t i = 0; i < std::size(atoms); ++i) *atoms[i].Slot = interned[i];
+  rgb888_ = visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
   int eventBase = 0, errorBase = 0;
   hasShape_ = XShapeQueryExtension(dpy_, &eventBase, &errorBase);
   XGCValues values{};

@@ -157,6 +157,7 @@ class X11Backend : public Backend {
   Atoms atoms_{};
   bool dead_ = false;
   bool hasShape_ = false;
+  bool rgb888_ = false;  // the visual keeps red, green and blue in bytes 2, 1, 0
   GC gc_;
   unsigned long gcForeground_ = 0;
   EventSink* lastSink_ = nullptr;
