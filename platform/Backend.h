@@ -26,7 +26,7 @@ struct NativeSurface {
   virtual ~NativeSurface() = default;
 };
 
-struct WindowSpec {
+struct WindowOptions {
   std::string Caption;
   bool ShowInTaskbar = true;
   bool Splash = false;
@@ -36,7 +36,7 @@ struct WindowSpec {
 };
 
 // A picture box (Retained or not) or an image control, placed in its window.
-struct SurfaceSpec {
+struct SurfaceOptions {
   bool IsImage = false;
   bool Retained = false;
   PxRect Place;
@@ -66,7 +66,7 @@ class Backend {
 
   virtual std::shared_ptr<const NativePicture> CreatePicture(const PixelImage& image) = 0;
 
-  virtual NativeWindow* CreateWindow(const WindowSpec& spec) = 0;  // hidden
+  virtual NativeWindow* CreateWindow(const WindowOptions& options) = 0;  // hidden
   virtual void DestroyWindow(NativeWindow* w) = 0;
   virtual void ResizeWindow(NativeWindow* w, int width, int height) = 0;
   virtual void ShowWindow(NativeWindow* w, bool centre) = 0;
@@ -77,10 +77,10 @@ class Backend {
   // Repaints the window's background (colour, then picture) in the area.
   virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;
   // One line of text in a box of the window, left-aligned or centred.
-  virtual void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontSpec& font,
+  virtual void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font,
                         Colour colour, bool centred) = 0;
 
-  virtual NativeSurface* CreateSurface(NativeWindow* w, const SurfaceSpec& spec) = 0;
+  virtual NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) = 0;
   virtual void DestroySurface(NativeSurface* s) = 0;
   virtual void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) = 0;
   virtual void SetSurfaceBackground(NativeSurface* s, Colour colour) = 0;
@@ -91,7 +91,7 @@ class Backend {
   // to a sane range by the caller.
   virtual void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) = 0;
   // Text with its top-left corner at (x, y); returns the line height in pixels.
-  virtual int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontSpec& font,
+  virtual int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                               Colour colour) = 0;
   virtual Colour GetPixel(NativeSurface* s, int x, int y) = 0;
 

@@ -260,12 +260,12 @@ void Control::SetVisible(bool visible) {
 PictureBox::~PictureBox() { Unrealise(); }
 
 void PictureBox::Realise() {
-  SurfaceSpec spec;
-  spec.Retained = AutoRedraw;
-  spec.Place = PlaceOf(*this);
-  spec.Visible = visible_;
-  spec.Background = ResolveColour(backColor_);
-  native_ = TheBackend().CreateSurface(owner_.Native(), spec);
+  SurfaceOptions options;
+  options.Retained = AutoRedraw;
+  options.Place = PlaceOf(*this);
+  options.Visible = visible_;
+  options.Background = ResolveColour(backColor_);
+  native_ = TheBackend().CreateSurface(owner_.Native(), options);
   if (picture_) TheBackend().SetSurfacePicture(native_, picture_.Native());
 }
 
@@ -322,10 +322,10 @@ Image::~Image() { Unrealise(); }
 
 void Image::Realise() {
   if (!visible_) return;  // a hidden store only holds its picture
-  SurfaceSpec spec;
-  spec.IsImage = true;
-  spec.Place = PlaceOf(*this);
-  native_ = TheBackend().CreateSurface(owner_.Native(), spec);
+  SurfaceOptions options;
+  options.IsImage = true;
+  options.Place = PlaceOf(*this);
+  native_ = TheBackend().CreateSurface(owner_.Native(), options);
   if (picture_) TheBackend().SetSurfacePicture(native_, picture_.Native());
 }
 
@@ -417,15 +417,15 @@ void Form::Detach(Control* c) {
 
 void Form::Load() {
   if (Loaded()) return;
-  WindowSpec spec;
-  spec.Caption = style_.Caption;
-  spec.ShowInTaskbar = style_.ShowInTaskbar;
-  spec.Splash = style_.Splash;
-  spec.Icon = style_.Icon.Width > 0 ? &style_.Icon : nullptr;
-  spec.Background = ResolveColour(style_.BackColor);
-  spec.Width = std::max(1, TwipsToPixels(static_cast<float>(width_)));
-  spec.Height = std::max(1, TwipsToPixels(static_cast<float>(height_)));
-  native_ = TheBackend().CreateWindow(spec);
+  WindowOptions options;
+  options.Caption = style_.Caption;
+  options.ShowInTaskbar = style_.ShowInTaskbar;
+  options.Splash = style_.Splash;
+  options.Icon = style_.Icon.Width > 0 ? &style_.Icon : nullptr;
+  options.Background = ResolveColour(style_.BackColor);
+  options.Width = std::max(1, TwipsToPixels(static_cast<float>(width_)));
+  options.Height = std::max(1, TwipsToPixels(static_cast<float>(height_)));
+  native_ = TheBackend().CreateWindow(options);
   gLoaded.push_back(this);
   // Windowless controls (images, labels) lie below the picture boxes.
   for (Control* c : controls_)

@@ -63,7 +63,7 @@ struct MouseArgs {
   float Y = 0;
 };
 
-struct FontSpec {
+struct FontDesc {
   std::string Name;
   float Points = 8.25f;
   int Charset = 204;
@@ -113,7 +113,7 @@ class PictureBox : public Control {
   bool AutoRedraw = false;  // retained drawing; set before the form loads
   bool AutoSize = false;
   Colour ForeColor = SystemColour(8);
-  FontSpec Font{"Small Fonts", 6.75f, 204};
+  FontDesc Font{"Small Fonts", 6.75f, 204};
   float CurrentX = 0, CurrentY = 0;
 
   Colour BackColor() const { return backColor_; }
@@ -165,7 +165,7 @@ class Label : public Control {
   ~Label() override;
   bool Centred = false;
   Colour ForeColor = SystemColour(8);
-  FontSpec Font{"Small Fonts", 6.75f, 204};
+  FontDesc Font{"Small Fonts", 6.75f, 204};
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& text);
 

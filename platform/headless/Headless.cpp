@@ -123,11 +123,11 @@ std::shared_ptr<const NativePicture> HeadlessBackend::CreatePicture(const PixelI
   return p;
 }
 
-NativeWindow* HeadlessBackend::CreateWindow(const WindowSpec& spec) {
+NativeWindow* HeadlessBackend::CreateWindow(const WindowOptions& options) {
   auto w = std::make_unique<HeadlessWindow>();
-  w->Spec = spec;
-  w->Width = spec.Width;
-  w->Height = spec.Height;
+  w->Options = options;
+  w->Width = options.Width;
+  w->Height = options.Height;
   windows_.push_back(std::move(w));
   return windows_.back().get();
 }
@@ -165,16 +165,16 @@ void HeadlessBackend::DragMove(NativeWindow* w) { ++static_cast<HeadlessWindow*>
 
 void HeadlessBackend::ClearArea(NativeWindow*, const PxRect&) {}
 
-void HeadlessBackend::DrawText(NativeWindow* w, const PxRect&, const std::string& text, const FontSpec&, Colour,
+void HeadlessBackend::DrawText(NativeWindow* w, const PxRect&, const std::string& text, const FontDesc&, Colour,
                                bool) {
   static_cast<HeadlessWindow*>(w)->Texts.push_back(text);
 }
 
-NativeSurface* HeadlessBackend::CreateSurface(NativeWindow* w, const SurfaceSpec& spec) {
+NativeSurface* HeadlessBackend::CreateSurface(NativeWindow* w, const SurfaceOptions& options) {
   auto s = std::make_unique<HeadlessSurface>();
   s->Window = static_cast<HeadlessWindow*>(w);
-  s->Spec = spec;
-  Fill(s->Pixels, spec.Place.Right - spec.Place.Left, spec.Place.Bottom - spec.Place.Top, spec.Background);
+  s->Options = options;
+  Fill(s->Pixels, options.Place.Right - options.Place.Left, options.Place.Bottom - options.Place.Top, options.Background);
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
 }
@@ -186,29 +186,29 @@ void HeadlessBackend::DestroySurface(NativeSurface* s) {
 void HeadlessBackend::PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) {
   auto* hs = static_cast<HeadlessSurface*>(s);
   const bool resized = place.Right - place.Left != hs->Pixels.Width || place.Bottom - place.Top != hs->Pixels.Height;
-  hs->Spec.Place = place;
-  hs->Spec.Visible = visible;
+  hs->Options.Place = place;
+  hs->Options.Visible = visible;
   if (resized) {
-    Fill(hs->Pixels, place.Right - place.Left, place.Bottom - place.Top, hs->Spec.Background);
+    Fill(hs->Pixels, place.Right - place.Left, place.Bottom - place.Top, hs->Options.Background);
     Blit(hs->Pixels, hs->Picture, 0, 0);
   }
 }
 
 void HeadlessBackend::SetSurfaceBackground(NativeSurface* s, Colour colour) {
-  static_cast<HeadlessSurface*>(s)->Spec.Background = colour;
+  static_cast<HeadlessSurface*>(s)->Options.Background = colour;
   ClearSurface(s);
 }
 
 void HeadlessBackend::SetSurfacePicture(NativeSurface* s, const NativePicture* picture) {
   auto* hs = static_cast<HeadlessSurface*>(s);
   hs->Picture = picture;
-  if (hs->Spec.IsImage) Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Spec.Background);
+  if (hs->Options.IsImage) Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Options.Background);
   Blit(hs->Pixels, picture, 0, 0);
 }
 
 void HeadlessBackend::ClearSurface(NativeSurface* s) {
   auto* hs = static_cast<HeadlessSurface*>(s);
-  Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Spec.Background);
+  Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Options.Background);
   hs->Texts.clear();
   ++hs->Clears;
 }
@@ -222,7 +222,7 @@ void HeadlessBackend::DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2,
       img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = colour;
 }
 
-int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontSpec&, Colour) {
+int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontDesc&, Colour) {
   static_cast<HeadlessSurface*>(s)->Texts.push_back(text);
   return 11;  // a 6.75-point line at 96 dots per inch
 }

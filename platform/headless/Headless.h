@@ -45,7 +45,7 @@ struct HeadlessPicture : NativePicture {
 };
 
 struct HeadlessWindow : NativeWindow {
-  WindowSpec Spec;
+  WindowOptions Options;
   bool Visible = false;
   bool Centred = false;
   bool Minimised = false;
@@ -59,7 +59,7 @@ struct HeadlessWindow : NativeWindow {
 
 struct HeadlessSurface : NativeSurface {
   HeadlessWindow* Window = nullptr;
-  SurfaceSpec Spec;
+  SurfaceOptions Options;
   const NativePicture* Picture = nullptr;
   PixelImage Pixels;  // the box's image (images: their picture)
   std::vector<LineOp> Lines;  // every line drawn since the last ClearLines
@@ -98,7 +98,7 @@ class HeadlessBackend : public Backend {
 
   // Backend
   std::shared_ptr<const NativePicture> CreatePicture(const PixelImage& image) override;
-  NativeWindow* CreateWindow(const WindowSpec& spec) override;
+  NativeWindow* CreateWindow(const WindowOptions& options) override;
   void DestroyWindow(NativeWindow* w) override;
   void ResizeWindow(NativeWindow* w, int width, int height) override;
   void ShowWindow(NativeWindow* w, bool centre) override;
@@ -107,16 +107,16 @@ class HeadlessBackend : public Backend {
   void SetWindowShape(NativeWindow* w, const Region& region) override;
   void DragMove(NativeWindow* w) override;
   void ClearArea(NativeWindow* w, const PxRect& area) override;
-  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontSpec& font, Colour colour,
+  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font, Colour colour,
                 bool centred) override;
-  NativeSurface* CreateSurface(NativeWindow* w, const SurfaceSpec& spec) override;
+  NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) override;
   void DestroySurface(NativeSurface* s) override;
   void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) override;
   void SetSurfaceBackground(NativeSurface* s, Colour colour) override;
   void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
   void ClearSurface(NativeSurface* s) override;
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
-  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontSpec& font,
+  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                       Colour colour) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;

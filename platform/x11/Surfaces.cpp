@@ -98,28 +98,28 @@ X11Surface* X11Backend::SurfaceOf(Window win) {
   return nullptr;
 }
 
-NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceSpec& spec) {
+NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceOptions& options) {
   auto s = std::make_unique<X11Surface>();
   s->Owner = static_cast<X11Window*>(native);
-  s->Spec = spec;
-  s->Width = std::max(1, spec.Place.Right - spec.Place.Left);
-  s->Height = std::max(1, spec.Place.Bottom - spec.Place.Top);
-  s->BackPixel = PixelOf(spec.Background);
+  s->Options = options;
+  s->Width = std::max(1, options.Place.Right - options.Place.Left);
+  s->Height = std::max(1, options.Place.Bottom - options.Place.Top);
+  s->BackPixel = PixelOf(options.Background);
   if (!dead_) {
-    const bool retained = spec.Retained && !spec.IsImage;
+    const bool retained = options.Retained && !options.IsImage;
     // The server paints the background colour at once when the box maps; a
     // retained box then repaints its drawing from its pixmap on Expose.
     XSetWindowAttributes a{};
     a.background_pixel = s->BackPixel;
     a.event_mask = retained ? ExposureMask : NoEventMask;
     const unsigned long mask = CWEventMask | CWBackPixel;
-    s->Win = XCreateWindow(dpy_, s->Owner->Win, spec.Place.Left, spec.Place.Top, s->Width, s->Height, 0, depth_,
+    s->Win = XCreateWindow(dpy_, s->Owner->Win, options.Place.Left, options.Place.Top, s->Width, s->Height, 0, depth_,
                            InputOutput, visual_, mask, &a);
     if (retained) {
       s->Backing = XCreatePixmap(dpy_, root_, s->Width, s->Height, depth_);
       FillBacking(*s);
     }
-    if (spec.Visible && !spec.Place.Empty()) XMapWindow(dpy_, s->Win);
+    if (options.Visible && !options.Place.Empty()) XMapWindow(dpy_, s->Win);
   }
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
@@ -142,9 +142,9 @@ void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool v
   const int width = std::max(1, place.Right - place.Left), height = std::max(1, place.Bottom - place.Top);
   const bool resized = width != s->Width || height != s->Height;
   const bool shown = visible && !place.Empty();
-  const bool wasShown = s->Spec.Visible && !s->Spec.Place.Empty();
-  s->Spec.Place = place;
-  s->Spec.Visible = visible;
+  const bool wasShown = s->Options.Visible && !s->Options.Place.Empty();
+  s->Options.Place = place;
+  s->Options.Visible = visible;
   s->Width = width;
   s->Height = height;
   if (dead_) return;
@@ -186,9 +186,9 @@ void X11Backend::DrawPictureInto(X11Surface& s) {
 void X11Backend::SetSurfaceBackground(NativeSurface* native, Colour colour) {
   auto* s = static_cast<X11Surface*>(native);
   s->BackPixel = PixelOf(colour);
-  s->Spec.Background = colour;
+  s->Options.Background = colour;
   if (dead_) return;
-  if (!(s->Spec.IsImage && s->Picture)) XSetWindowBackground(dpy_, s->Win, s->BackPixel);
+  if (!(s->Options.IsImage && s->Picture)) XSetWindowBackground(dpy_, s->Win, s->BackPixel);
   ClearSurface(s);
 }
 
@@ -197,7 +197,7 @@ void X11Backend::SetSurfacePicture(NativeSurface* native, const NativePicture* p
   s->Picture = static_cast<const X11Picture*>(picture);
   if (dead_) return;
   EmitPendingLine();
-  if (!s->Spec.IsImage) return DrawPictureInto(*s);
+  if (!s->Options.IsImage) return DrawPictureInto(*s);
   // An image is its picture: the server paints the shared pixmap.
   if (s->Picture && s->Picture->Pix != None) XSetWindowBackgroundPixmap(dpy_, s->Win, s->Picture->Pix);
   else XSetWindowBackground(dpy_, s->Win, s->BackPixel);
@@ -280,7 +280,7 @@ void X11Backend::Flush() {
   for (auto& s : surfaces_) {
     if (s->Dirty.Empty()) continue;
     // A hidden box is repainted whole by the Expose that comes when it is shown.
-    if (s->Spec.Visible) RepaintFromBacking(*s, s->Dirty);
+    if (s->Options.Visible) RepaintFromBacking(*s, s->Dirty);
     s->Dirty = {};
   }
   // Nothing new since the last flush: no system call (XFlush would still read the socket).

@@ -15,13 +15,13 @@ constexpr Colour kTooltipBack = 0xE1FFFF;  // pale yellow, 0x00BBGGRR
 constexpr Colour kTooltipText = 0x000000;
 constexpr int kTooltipPad = 2;            // pixels between the border and the text
 constexpr int kTooltipBelow = 20;         // below the pointer, clear of its shape
-const FontSpec kTooltipFont{"sans-serif", 8.0f, 204};
+const FontDesc kTooltipFont{"sans-serif", 8.0f, 204};
 
 const FcChar8* Bytes(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.data()); }
 
 }  // namespace
 
-XftFont* X11Backend::FontFor(const FontSpec& font) {
+XftFont* X11Backend::FontFor(const FontDesc& font) {
   const auto key = std::make_pair(font.Name, font.Points);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   FcPattern* pattern = FcPatternCreate();
@@ -66,7 +66,7 @@ void X11Backend::DrawString(XftDraw* draw, XftFont* font, int x, int baseline, c
   XftColorFree(dpy_, visual_, colormap_, &xc);
 }
 
-void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::string& text, const FontSpec& font,
+void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::string& text, const FontDesc& font,
                           Colour colour, bool centred) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_ || box.Empty()) return;
@@ -81,7 +81,7 @@ void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::st
   XftDrawSetClip(draw, nullptr);
 }
 
-int X11Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std::string& text, const FontSpec& font,
+int X11Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std::string& text, const FontDesc& font,
                                 Colour colour) {
   auto* s = static_cast<X11Surface*>(native);
   if (dead_) return 0;

@@ -73,11 +73,11 @@ X11Window* X11Backend::WindowOf(Window win) {
   return nullptr;
 }
 
-NativeWindow* X11Backend::CreateWindow(const WindowSpec& spec) {
+NativeWindow* X11Backend::CreateWindow(const WindowOptions& options) {
   auto w = std::make_unique<X11Window>();
-  w->Width = std::max(1, spec.Width);
-  w->Height = std::max(1, spec.Height);
-  w->BackPixel = PixelOf(spec.Background);
+  w->Width = std::max(1, options.Width);
+  w->Height = std::max(1, options.Height);
+  w->BackPixel = PixelOf(options.Background);
   if (!dead_) {
     XSetWindowAttributes a{};
     a.background_pixel = w->BackPixel;
@@ -86,22 +86,22 @@ NativeWindow* X11Backend::CreateWindow(const WindowSpec& spec) {
     a.event_mask = kEventMask;
     w->Win = XCreateWindow(dpy_, root_, 0, 0, w->Width, w->Height, 0, depth_, InputOutput, visual_,
                            CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
-    SetProperties(*w, spec);
+    SetProperties(*w, options);
   }
   windows_.push_back(std::move(w));
   return windows_.back().get();
 }
 
-void X11Backend::SetProperties(X11Window& w, const WindowSpec& spec) {
+void X11Backend::SetProperties(X11Window& w, const WindowOptions& options) {
   XTextProperty name{};
-  char* caption = const_cast<char*>(spec.Caption.c_str());
+  char* caption = const_cast<char*>(options.Caption.c_str());
   if (Xutf8TextListToTextProperty(dpy_, &caption, 1, XStdICCTextStyle, &name) == Success) {
     XSetWMName(dpy_, w.Win, &name);
     XSetWMIconName(dpy_, w.Win, &name);
     XFree(name.value);
   }
   XChangeProperty(dpy_, w.Win, atoms_.NetWmName, atoms_.Utf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(spec.Caption.data()), static_cast<int>(spec.Caption.size()));
+                  reinterpret_cast<const unsigned char*>(options.Caption.data()), static_cast<int>(options.Caption.size()));
 
   XClassHint cls{const_cast<char*>("quarnview"), const_cast<char*>("Quarnview")};
   XSetClassHint(dpy_, w.Win, &cls);
@@ -125,16 +125,16 @@ void X11Backend::SetProperties(X11Window& w, const WindowSpec& spec) {
   XChangeProperty(dpy_, w.Win, atoms_.MotifWmHints, atoms_.MotifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
 
-  const Atom type = spec.Splash ? atoms_.NetWmWindowTypeSplash : atoms_.NetWmWindowTypeNormal;
+  const Atom type = options.Splash ? atoms_.NetWmWindowTypeSplash : atoms_.NetWmWindowTypeNormal;
   XChangeProperty(dpy_, w.Win, atoms_.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
   std::vector<Atom> states;
-  if (spec.Splash || !spec.ShowInTaskbar) states.push_back(atoms_.NetWmStateSkipTaskbar);
-  if (spec.Splash) states.push_back(atoms_.NetWmStateSkipPager);
+  if (options.Splash || !options.ShowInTaskbar) states.push_back(atoms_.NetWmStateSkipTaskbar);
+  if (options.Splash) states.push_back(atoms_.NetWmStateSkipPager);
   if (!states.empty())
     XChangeProperty(dpy_, w.Win, atoms_.NetWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
-  if (spec.Icon) SetIcon(w.Win, *spec.Icon);
+  if (options.Icon) SetIcon(w.Win, *options.Icon);
 }
 
 // NOTE: _NET_WM_ICON is an array of long on 64-bit Xlib, although it holds 32-bit ARGB values.

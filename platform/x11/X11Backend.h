@@ -43,7 +43,7 @@ struct X11Window : NativeWindow {
 struct X11Surface : NativeSurface {
   X11Window* Owner = nullptr;
   Window Win = None;
-  SurfaceSpec Spec;
+  SurfaceOptions Options;
   int Width = 0, Height = 0;
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
@@ -73,7 +73,7 @@ class X11Backend : public Backend {
 
   std::shared_ptr<const NativePicture> CreatePicture(const PixelImage& image) override;
 
-  NativeWindow* CreateWindow(const WindowSpec& spec) override;
+  NativeWindow* CreateWindow(const WindowOptions& options) override;
   void DestroyWindow(NativeWindow* w) override;
   void ResizeWindow(NativeWindow* w, int width, int height) override;
   void ShowWindow(NativeWindow* w, bool centre) override;
@@ -82,17 +82,17 @@ class X11Backend : public Backend {
   void SetWindowShape(NativeWindow* w, const Region& region) override;
   void DragMove(NativeWindow* w) override;
   void ClearArea(NativeWindow* w, const PxRect& area) override;
-  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontSpec& font, Colour colour,
+  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font, Colour colour,
                 bool centred) override;
 
-  NativeSurface* CreateSurface(NativeWindow* w, const SurfaceSpec& spec) override;
+  NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) override;
   void DestroySurface(NativeSurface* s) override;
   void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) override;
   void SetSurfaceBackground(NativeSurface* s, Colour colour) override;
   void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
   void ClearSurface(NativeSurface* s) override;
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
-  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontSpec& font,
+  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                       Colour colour) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
 
@@ -135,14 +135,14 @@ class X11Backend : public Backend {
   void PaintMargin(X11Window& w, const PxRect& area);
 
   // Text (Text.cpp)
-  XftFont* FontFor(const FontSpec& font);
+  XftFont* FontFor(const FontDesc& font);
   XftDraw* DrawFor(Drawable d, XftDraw*& cache);
   int TextWidth(XftFont* font, const std::string& text);
   void DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text, Colour colour);
   void PaintTooltip();
 
   // Window properties (Windows.cpp)
-  void SetProperties(X11Window& w, const WindowSpec& spec);
+  void SetProperties(X11Window& w, const WindowOptions& options);
   void SetIcon(Window win, const PixelImage& icon);
 
   X11Window* WindowOf(Window win);

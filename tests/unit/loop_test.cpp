@@ -127,8 +127,8 @@ TEST_F(LoopTest, TrailsAreDrawnInTheirColours) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().Color, p.Colour);
   }
-  EXPECT_TRUE(HeadlessBackend::Of(form->picMem).Spec.Retained);
-  EXPECT_FALSE(HeadlessBackend::Of(form->picProc).Spec.Retained);
+  EXPECT_TRUE(HeadlessBackend::Of(form->picMem).Options.Retained);
+  EXPECT_FALSE(HeadlessBackend::Of(form->picProc).Options.Retained);
 }
 
 TEST_F(LoopTest, EveryWayOutStopsTheCounterClosesTheLogAndEnds) {

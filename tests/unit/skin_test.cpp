@@ -44,12 +44,12 @@ TEST_F(SkinTest, ControlsSitInTheirPlacesAndTakeTheirPicturesSizes) {
     EXPECT_EQ(c.C.Width(), c.Width) << c.Left << "," << c.Top;
     EXPECT_EQ(c.C.Height(), c.Height) << c.Left << "," << c.Top;
   }
-  EXPECT_EQ(HeadlessBackend::Of(form->picStat).Spec.Background, 0xCCCCCC);
+  EXPECT_EQ(HeadlessBackend::Of(form->picStat).Options.Background, 0xCCCCCC);
   const auto& w = HeadlessBackend::Of(*form);
-  EXPECT_EQ(w.Spec.Caption, "Quarnview");
-  EXPECT_TRUE(w.Spec.ShowInTaskbar);
-  ASSERT_NE(w.Spec.Icon, nullptr);
-  EXPECT_EQ(w.Spec.Icon->Width, 32);
+  EXPECT_EQ(w.Options.Caption, "Quarnview");
+  EXPECT_TRUE(w.Options.ShowInTaskbar);
+  ASSERT_NE(w.Options.Icon, nullptr);
+  EXPECT_EQ(w.Options.Icon->Width, 32);
   EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));  // shared, not copied
 }
 

@@ -39,8 +39,8 @@ TEST_F(SplashTest, ItIsCentredWithoutATaskbarEntryAndGoneAfterClosing) {
   const auto& w = *hb->Windows().front();
   EXPECT_TRUE(w.Visible);
   EXPECT_TRUE(w.Centred);
-  EXPECT_FALSE(w.Spec.ShowInTaskbar);
-  EXPECT_TRUE(w.Spec.Splash);
+  EXPECT_FALSE(w.Options.ShowInTaskbar);
+  EXPECT_TRUE(w.Options.Splash);
   EXPECT_EQ(w.Width, 200);
   EXPECT_EQ(w.Height, 101);
   modMain::CloseSplash();
