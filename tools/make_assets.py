@@ -332,7 +332,8 @@ def centred_text(image, text, font_file, first_row, last_row, fill, tracking=0, 
 def make_splash():
     image = Image.new("RGB", (200, 100), SPLASH_BG)
     # One pixel between letters keeps "rn" from reading as "m" at this size.
-    centred_text(image, "Quarnview 1.0", "DejaVuSans.ttf", 3, 15, CREDIT_INK, tracking=1)
+    # The version line below it is the splash's own label.
+    centred_text(image, "\u00a9 Quarnview developers", "DejaVuSans.ttf", 3, 15, CREDIT_INK, tracking=1)
     centred_text(image, "Quarn", "DejaVuSerif-Bold.ttf", 30, 65, NAME_INK, 1, NAME_SHADOW, 3)
     save_gif("splash.gif", quantised(image, SPLASH_GREYS), SPLASH_GREYS)
 
