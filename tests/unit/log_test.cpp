@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "MainWindowFixture.h"
 #include "app/modMain.h"
 #include "log/ActivityLog.h"
@@ -185,7 +187,8 @@ TEST(LogFormatTest, RecordLineColumnsAndKilobytes) {
 class GroupedLocaleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root = fs::temp_directory_path() / "quarn-locales";
+    // Each test process makes its own: test cases run in parallel processes.
+    root = fs::temp_directory_path() / ("quarn-locales-" + std::to_string(::getpid()));
     fs::create_directories(root);
     for (const char* charset : {"UTF-8", "CP1251"}) {
       const std::string cmd = std::string("localedef -c -i ru_RU -f ") + charset + " " + (root / "ru").string() +
@@ -201,6 +204,7 @@ class GroupedLocaleTest : public ::testing::Test {
     std::setlocale(LC_ALL, "C.UTF-8");
     unsetenv("LOCPATH");
   }
+  static void TearDownTestSuite() { fs::remove_all(root); }
   static inline fs::path root;
   static inline bool available = true;
 };
