@@ -456,10 +456,8 @@ void Form::Unload() {
   unloading_ = false;
 }
 
-void Form::Move(int left, int top, int width, int height) {
+void Form::Move(int, int, int width, int height) {
   // The position is the window system's: a form is centred at its first display.
-  left_ = left;
-  top_ = top;
   width_ = width;
   height_ = height;
   if (Loaded())
@@ -497,7 +495,6 @@ Control* Form::HitTest(int xPx, int yPx) const {
   return nullptr;
 }
 
-const std::vector<Form*>& LoadedForms() { return gLoaded; }
 
 void ReleaseCapture() {
   gToolkit.captureForm = nullptr;

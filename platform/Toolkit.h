@@ -252,13 +252,10 @@ class Form {
   NativeWindow* native_ = nullptr;
   bool unloading_ = false;
   bool shown_before_ = false;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;
   Picture picture_;
   std::vector<Control*> controls_;  // in creation order
 };
-
-// Every loaded form, in load order.
-const std::vector<Form*>& LoadedForms();
 
 // Ends the mouse capture taken when a button went down: the captured control
 // gets no MouseUp or Click for that press.

@@ -247,7 +247,6 @@ void HeadlessBackend::PumpEvents(EventSink& sink) {
 }
 
 void HeadlessBackend::Sleep(int ms) {
-  SleptMs += ms;
   monotonic_ += ms / 1000.0;
   SetClock(clock_ + ms / 1000.0);
 }

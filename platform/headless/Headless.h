@@ -77,7 +77,6 @@ class HeadlessBackend : public Backend {
   void SetClock(double secondsSinceMidnight);
   double Clock() const { return clock_; }
   double ClockStep = 0;
-  int SleptMs = 0;  // total of every Sleep
 
   // Scripted input, delivered by the next DoEvents. Coordinates in pixels of the window.
   void QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button = 1, int shift = 0);

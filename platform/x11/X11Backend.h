@@ -67,7 +67,6 @@ class X11Backend : public Backend {
 
   // The server is gone: every call from now on does nothing.
   void MarkDead();
-  bool Dead() const { return dead_; }
   Display* Dpy() const { return dpy_; }
   EventSink* LastSink() const { return lastSink_; }
 
