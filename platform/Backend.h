@@ -73,7 +73,10 @@ class Backend {
   virtual void SetWindowPicture(NativeWindow* w, const NativePicture* picture) = 0;
   virtual void MinimiseWindow(NativeWindow* w) = 0;
   virtual void SetWindowShape(NativeWindow* w, const Region& region) = 0;
-  virtual void DragMove(NativeWindow* w) = 0;  // returns when the button is released
+  // The modal move: returns when the button is released, when the pointer
+  // grab is lost or cannot be had, when the window is unmapped and when the
+  // program is asked to end (the request stays for the next pump).
+  virtual void DragMove(NativeWindow* w) = 0;
   // Repaints the window's background (colour, then picture) in the area.
   virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;
   // One line of text in a box of the window, left-aligned or centred.

@@ -68,6 +68,8 @@ bool ReleaseErrorHandler(Display* dpy) {
   return gTrappedError != 0;
 }
 
+bool TerminateSignalPending() { return gTerminate != 0; }
+
 bool TakeTerminateSignal() {
   if (!gTerminate) return false;
   gTerminate = 0;

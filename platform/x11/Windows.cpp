@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,24 @@ constexpr long kEventMask =
 // The Motif hints most window managers read: flags, functions, decorations, input mode, status.
 constexpr long kMotifDecorations = 1L << 1;
 
+// How long a held drag waits for the server before it looks at the pointer
+// and for a request to end.
+constexpr int kDragWakeMs = 100;
+
+struct Pointer {
+  int RootX = 0, RootY = 0;
+  bool Held = false;  // a mouse button is down
+};
+
+Pointer QueryPointer(Display* dpy, Window win) {
+  Window root, child;
+  int winX, winY;
+  unsigned int mask = 0;
+  Pointer p;
+  if (XQueryPointer(dpy, win, &root, &child, &p.RootX, &p.RootY, &winX, &winY, &mask))
+    p.Held = mask & (Button1Mask | Button2Mask | Button3Mask);
+  return p;
+}
 
 }  // namespace
 
@@ -242,45 +261,61 @@ void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
 }
 
 // The move runs here, without a window manager: the window follows the
-// pointer's root position until the button is released. Other events stay
-// queued for the next pump; retained boxes still repaint.
+// pointer's root position until the button is released. It ends as well when
+// the grab is lost or was never had, when the window is unmapped and when the
+// program is asked to end; the events that say so stay queued for the pump,
+// and so does everything else but the pointer's moves. Retained boxes still
+// repaint. The wait wakes often enough to see a signal or a release that
+// went elsewhere.
 void X11Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_) return;
   Flush();
-  Window rootRet, child;
-  int rootX, rootY, winX, winY;
-  unsigned int mask;
-  if (!XQueryPointer(dpy_, w->Win, &rootRet, &child, &rootX, &rootY, &winX, &winY, &mask)) return;
-  if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;  // already released
+  const Pointer start = QueryPointer(dpy_, w->Win);
+  if (!start.Held) return;  // already released
   int left = 0, top = 0;
+  Window child;
   XTranslateCoordinates(dpy_, w->Win, root_, 0, 0, &left, &top, &child);
   if (XGrabPointer(dpy_, w->Win, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
                    None, CurrentTime) != GrabSuccess)
     return;
   struct Filter {
-    X11Backend* self;
-    Window win;
+    X11Backend* Self;
+    Window Win;
+    bool Ended = false;
   } filter{this, w->Win};
-  auto wanted = [](Display*, XEvent* e, XPointer arg) -> Bool {
-    const auto* f = reinterpret_cast<Filter*>(arg);
-    if (e->type == MotionNotify || e->type == ButtonRelease) return e->xany.window == f->win;
-    if (e->type == kXExpose) {
-      X11Surface* s = f->self->SurfaceOf(e->xexpose.window);
-      return s && s->Backing != None;
+  auto take = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    auto* f = reinterpret_cast<Filter*>(arg);
+    switch (e->type) {
+      case MotionNotify:
+      case ButtonRelease: return e->xany.window == f->Win;
+      case kXExpose: {
+        X11Surface* s = f->Self->SurfaceOf(e->xexpose.window);
+        return s && s->Backing != None;
+      }
+      case UnmapNotify: f->Ended |= e->xunmap.window == f->Win; return False;
+      case LeaveNotify: f->Ended |= e->xcrossing.mode == NotifyUngrab; return False;
+      case ClientMessage:
+        f->Ended |= e->xclient.message_type == f->Self->atoms_.WmProtocols &&
+                    static_cast<Atom>(e->xclient.data.l[0]) == f->Self->atoms_.WmDelete;
+        return False;
+      default: return False;
     }
-    return False;
   };
-  XEvent e;
-  for (;;) {
-    XIfEvent(dpy_, &e, wanted, reinterpret_cast<XPointer>(&filter));
+  pollfd connection{ConnectionNumber(dpy_), POLLIN, 0};
+  while (!filter.Ended && !TerminateSignalPending()) {
+    XEvent e;
+    if (!XCheckIfEvent(dpy_, &e, take, reinterpret_cast<XPointer>(&filter))) {
+      if (!filter.Ended && poll(&connection, 1, kDragWakeMs) == 0 && !QueryPointer(dpy_, w->Win).Held) break;
+      continue;
+    }
     if (e.type == kXExpose) {
       OnExpose(e);
       continue;
     }
     const int x = e.type == MotionNotify ? e.xmotion.x_root : e.xbutton.x_root;
     const int y = e.type == MotionNotify ? e.xmotion.y_root : e.xbutton.y_root;
-    XMoveWindow(dpy_, w->Win, left + x - rootX, top + y - rootY);
+    XMoveWindow(dpy_, w->Win, left + x - start.RootX, top + y - start.RootY);
     if (e.type == ButtonRelease) break;
   }
   XUngrabPointer(dpy_, CurrentTime);

@@ -179,5 +179,7 @@ bool ReleaseErrorHandler(Display* dpy);  // true when an error was trapped
 
 // True once after SIGTERM, SIGINT or SIGHUP arrived.
 bool TakeTerminateSignal();
+// Whether such a signal waits to be taken, without taking it.
+bool TerminateSignalPending();
 
 }  // namespace platform::x11

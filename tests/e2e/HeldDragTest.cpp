@@ -1,0 +1,76 @@
+// A held drag stands the monitor still, and it does not outlast what ends
+// it besides the release: a request to end, and the window going away under
+// the held button.
+#include <signal.h>
+
+#include <thread>
+
+#include "Drive.h"
+#include "Places.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr Duration kShortly = 1500ms;
+constexpr int kDx = 10, kDy = 5;
+
+int Lines(const std::string& path) {
+  const std::string text = ReadFile(path);
+  int n = 0;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
+class HeldDragTest : public CopiedProgramTest {
+ protected:
+  void TearDown() override {
+    if (held) server.Release(1);
+  }
+
+  // Records until the first line is in, then starts a drag on the skin and
+  // holds the button; returns the lines written by then, which the held drag
+  // keeps as they are.
+  void RecordAndHoldADrag(Window w, int& lines) {
+    ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+    ASSERT_TRUE(WaitUntil(3s, [&] { return Lines(LogPath()) >= 3; })) << "no first line";
+    const Geometry before = server.GeometryOf(w);
+    server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
+    server.Press(1);
+    held = true;
+    std::this_thread::sleep_for(200ms);  // the move starts from where the pointer is when it begins
+    server.MovePointer(before.X + kSkinX + kDx, before.Y + kSkinY + kDy);
+    ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + kDx; })) << "no drag";
+    lines = Lines(LogPath());
+    std::this_thread::sleep_for(kShortly);
+    ASSERT_EQ(Lines(LogPath()), lines) << "the loop ran during the drag";
+  }
+
+  bool held = false;
+};
+
+TEST_F(HeldDragTest, SigtermEndsTheProgramAtOnceWithTheLogClosed) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  int lines = 0;
+  ASSERT_NO_FATAL_FAILURE(RecordAndHoldADrag(w, lines));
+  program.Signal(SIGTERM);
+  // Status 0 comes only from the window's own unload, which closes the log.
+  EXPECT_EQ(program.WaitExit(1s), 0) << ReadFile(stderrPath);
+  const std::string log = ReadFile(LogPath());
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+
+TEST_F(HeldDragTest, UnmappingTheWindowLetsTheLoopRunWhileTheButtonIsStillDown) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  int lines = 0;
+  ASSERT_NO_FATAL_FAILURE(RecordAndHoldADrag(w, lines));
+  XUnmapWindow(server.Dpy(), w);
+  XSync(server.Dpy(), False);
+  EXPECT_TRUE(WaitUntil(3s, [&] { return Lines(LogPath()) >= lines + 2; })) << "no lines after the unmap";
+}
+
+}  // namespace
+}  // namespace e2e
