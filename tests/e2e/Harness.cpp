@@ -44,16 +44,20 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 // ---- Child
 
-Child Child::Start(const std::string& path, const std::vector<std::string>& env, const std::string& stderrFile) {
+Child Child::Start(const std::string& path, const std::vector<std::string>& env, const std::string& stderrFile,
+                   const std::vector<std::string>& args, const std::string& stdoutFile) {
   Child c;
   c.pid_ = fork();
   if (c.pid_ == 0) {
     const int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int null = open("/dev/null", O_RDWR);
+    const int out = stdoutFile.empty() ? null : open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null, 0);
-    dup2(null, 1);
+    dup2(out, 1);
     if (err >= 0) dup2(err, 2);
-    ExecWith({path}, env);
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ExecWith(argv, env);
   }
   return c;
 }

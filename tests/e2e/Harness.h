@@ -21,8 +21,10 @@ using Duration = std::chrono::milliseconds;
 // A started child process; killed and reaped when dropped.
 class Child {
  public:
-  // env entries "NAME=value" are added; "NAME" alone removes NAME.
-  static Child Start(const std::string& path, const std::vector<std::string>& env, const std::string& stderrFile);
+  // env entries "NAME=value" are added; "NAME" alone removes NAME. Standard
+  // output goes to stdoutFile, or nowhere when it is empty.
+  static Child Start(const std::string& path, const std::vector<std::string>& env, const std::string& stderrFile,
+                     const std::vector<std::string>& args = {}, const std::string& stdoutFile = "");
   Child() = default;
   Child(Child&& other) noexcept;
   Child& operator=(Child&& other) noexcept;
