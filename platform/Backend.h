@@ -108,6 +108,7 @@ class Backend {
   virtual void Sleep(int ms) = 0;
   virtual double MonotonicSeconds() = 0;
   virtual float SecondsSinceMidnight() = 0;
+  // True when another instance runs; it is asked to show its windows.
   virtual bool OtherInstanceRunning() = 0;
   [[noreturn]] virtual void EndProcess() = 0;
 };

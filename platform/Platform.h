@@ -48,7 +48,8 @@ char PathSeparator();
 // missing; empty when it cannot be had.
 std::string StateDirectory();
 
-// True when another instance of the program runs for this user and display.
+// True when another instance of the program runs for this user and display;
+// that instance is then asked to bring its windows to the front.
 bool PrevInstance();
 
 // Ends the process at once. Files must be closed by the caller.

@@ -1,6 +1,6 @@
 # Sourced by tools/run and tools/test: installs the Debian packages a step
 # needs when any is missing (apt-get update first), as root or through sudo.
-BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core fonts-dejavu-extra"
+BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core fonts-dejavu-extra"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales"
 
 ensure_packages() {

@@ -115,6 +115,10 @@ void X11Backend::OnExpose(XEvent& xe) {
 
 void X11Backend::OnClientMessage(XEvent& xe) {
   const XClientMessageEvent& c = xe.xclient;
+  if (c.window == instanceOwner_ && c.window != None && c.message_type == atoms_.QuarnviewShow) {
+    Reveal();
+    return;
+  }
   X11Window* w = WindowOf(c.window);
   if (!w || c.message_type != atoms_.WmProtocols || static_cast<Atom>(c.data.l[0]) != atoms_.WmDelete) return;
   InputEvent e;
@@ -181,7 +185,8 @@ float X11Backend::SecondsSinceMidnight() {
 
 // One instance per user and display: the owner of a selection named for the
 // user. The server drops the ownership with the connection, so a crashed
-// instance never blocks the next start.
+// instance never blocks the next start. A later start asks the owner's
+// window to show the running instance.
 bool X11Backend::OtherInstanceRunning() {
   if (dead_) return false;
   const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
@@ -195,6 +200,15 @@ bool X11Backend::OtherInstanceRunning() {
     XSetSelectionOwner(dpy_, selection, instanceOwner_, CurrentTime);
   }
   XUngrabServer(dpy_);
+  if (other) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = owner;
+    e.xclient.message_type = atoms_.QuarnviewShow;
+    e.xclient.format = 32;
+    XSendEvent(dpy_, owner, False, NoEventMask, &e);
+    XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
+  }
   XFlush(dpy_);
   return other;
 }

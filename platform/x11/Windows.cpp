@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <poll.h>
 #include <unistd.h>
@@ -41,6 +42,11 @@ Pointer QueryPointer(Display* dpy, Window win) {
   return p;
 }
 
+// Centred in the area; a window larger than the area keeps its top-left corner on it.
+int CentredStart(int areaStart, int areaLength, int length) {
+  return areaStart + std::max(0, (areaLength - length) / 2);
+}
+
 }  // namespace
 
 X11Backend::X11Backend(Display* display)
@@ -65,6 +71,9 @@ X11Backend::X11Backend(Display* display)
                      {"_NET_WM_WINDOW_TYPE", &atoms_.NetWmWindowType},
                      {"_NET_WM_WINDOW_TYPE_SPLASH", &atoms_.NetWmWindowTypeSplash},
                      {"_NET_WM_WINDOW_TYPE_NORMAL", &atoms_.NetWmWindowTypeNormal},
+                     {"_NET_SUPPORTED", &atoms_.NetSupported},
+                     {"_NET_ACTIVE_WINDOW", &atoms_.NetActiveWindow},
+                     {"_QUARNVIEW_SHOW", &atoms_.QuarnviewShow},
                      {"_MOTIF_WM_HINTS", &atoms_.MotifWmHints},
                      {"UTF8_STRING", &atoms_.Utf8String}};
   char* names[std::size(atoms)];
@@ -201,16 +210,78 @@ void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
   if (centre) {
     // The position is set before mapping and marked as the program's and
     // the user's, so that a window manager keeps it.
+    const PxRect area = PrimaryMonitor();
     XSizeHints size{};
     size.flags = PPosition | USPosition | PSize;
-    size.x = (DisplayWidth(dpy_, screen_) - w->Width) / 2;
-    size.y = (DisplayHeight(dpy_, screen_) - w->Height) / 2;
+    size.x = CentredStart(area.Left, area.Right - area.Left, w->Width);
+    size.y = CentredStart(area.Top, area.Bottom - area.Top, w->Height);
     size.width = w->Width;
     size.height = w->Height;
     XMoveWindow(dpy_, w->Win, size.x, size.y);
     XSetWMNormalHints(dpy_, w->Win, &size);
   }
+  w->Shown = true;
   XMapRaised(dpy_, w->Win);
+}
+
+// Another start asked for the program: its windows come out of the taskbar
+// and to the front. Mapping an iconic window asks for the normal state; a
+// window manager that activates windows is asked to do so as for a launcher
+// (source 2), since the request comes from the user starting the program.
+void X11Backend::Reveal() {
+  const std::vector<long> supported = RootAtoms(atoms_.NetSupported);
+  const bool activates = std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetActiveWindow)) !=
+                         supported.end();
+  for (const auto& w : windows_) {
+    if (!w->Shown) continue;
+    XMapRaised(dpy_, w->Win);
+    if (!activates) continue;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w->Win;
+    e.xclient.message_type = atoms_.NetActiveWindow;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  XFlush(dpy_);
+}
+
+std::vector<long> X11Backend::RootAtoms(Atom property) {
+  std::vector<long> out;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, root_, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    XFree(data);
+  }
+  return out;
+}
+
+// The monitor the user looks at: the primary one as RandR 1.5 reports it,
+// the first when none is primary, the whole screen without RandR 1.5.
+PxRect X11Backend::PrimaryMonitor() {
+  PxRect area{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(dpy_, &eventBase, &errorBase) || !XRRQueryVersion(dpy_, &major, &minor) ||
+      major * 100 + minor < 105)
+    return area;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(dpy_, root_, True, &count);
+  if (!monitors) return area;
+  if (count > 0) {
+    const XRRMonitorInfo* chosen =
+        std::find_if(monitors, monitors + count, [](const XRRMonitorInfo& m) { return m.primary; });
+    if (chosen == monitors + count) chosen = monitors;
+    area = {chosen->x, chosen->y, chosen->x + chosen->width, chosen->y + chosen->height};
+  }
+  XRRFreeMonitors(monitors);
+  return area;
 }
 
 void X11Backend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {

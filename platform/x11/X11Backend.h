@@ -38,6 +38,7 @@ struct X11Window : NativeWindow {
   const X11Picture* Picture = nullptr;
   XftDraw* Draw = nullptr;   // labels' text, made on first use
   PxRect ExposeArea;         // gathered over one Expose series
+  bool Shown = false;        // shown once; a second start brings it back
 };
 
 struct X11Surface : NativeSurface {
@@ -57,7 +58,8 @@ struct X11Surface : NativeSurface {
 
 struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
-      NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, MotifWmHints, Utf8String;
+      NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
+      NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String;
 };
 
 class X11Backend : public Backend {
@@ -143,6 +145,9 @@ class X11Backend : public Backend {
   // Window properties (Windows.cpp)
   void SetProperties(X11Window& w, const WindowOptions& options);
   void SetIcon(Window win, const PixelImage& icon);
+  PxRect PrimaryMonitor();  // root coordinates
+  void Reveal();            // maps and raises every window shown so far
+  std::vector<long> RootAtoms(Atom property);
 
   X11Window* WindowOf(Window win);
   X11Surface* SurfaceOf(Window win);

@@ -1,10 +1,12 @@
 #include "Drive.h"
 
 #include <X11/Xatom.h>
+#include <poll.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace e2e {
@@ -115,6 +117,40 @@ Text TextProperty(Xvfb& x, Window w, const char* property) {
 }
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
+
+std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
+  Display* dpy = x.Dpy();  // it has followed the root's children since the server started
+  const Window root = DefaultRootWindow(dpy);
+  std::vector<Mapping> maps;
+  std::map<Window, bool> gone;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (!XPending(dpy)) {
+      pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+      poll(&p, 1, 10);
+      continue;
+    }
+    XEvent e;
+    XNextEvent(dpy, &e);
+    if (e.type == UnmapNotify && e.xunmap.event == root) gone[e.xunmap.window] = true;
+    if (e.type == DestroyNotify && e.xdestroywindow.event == root) gone[e.xdestroywindow.window] = true;
+    if (e.type != MapNotify || e.xmap.event != root) continue;
+    // The splash may live only milliseconds: the server is held while it is read.
+    XGrabServer(dpy);
+    Mapping m;
+    m.Id = e.xmap.window;
+    m.Name = x.NameOf(m.Id);
+    m.Place = x.GeometryOf(m.Id);
+    m.Types = AtomNames(x, m.Id, "_NET_WM_WINDOW_TYPE");
+    m.States = AtomNames(x, m.Id, "_NET_WM_STATE");
+    XUngrabServer(dpy);
+    XSync(dpy, False);
+    maps.push_back(m);
+    if (m.Name == "Quarnview") break;
+  }
+  for (Mapping& m : maps) m.GoneBeforeMainMapped = gone[m.Id];
+  return maps;
+}
 
 void CopiedProgramTest::SetUp() {
   ASSERT_TRUE(server.Ok()) << "Xvfb did not start";

@@ -47,6 +47,18 @@ Text TextProperty(Xvfb& x, Window w, const char* property);
 
 bool FileExists(const std::string& path);
 
+// What was seen of a top-level window when it was mapped.
+struct Mapping {
+  Window Id = None;
+  std::string Name;
+  Geometry Place;
+  std::vector<std::string> Types, States;
+  bool GoneBeforeMainMapped = false;
+};
+// Follows the root's MapNotify events, from the program's launch just before
+// the call, until its main window maps.
+std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout);
+
 // A copy of the program in a directory of its own, so that its log never
 // meets another test's; the C.UTF-8 locale fixes the log's bytes.
 class CopiedProgramTest : public ::testing::Test {

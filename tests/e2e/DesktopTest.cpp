@@ -1,0 +1,141 @@
+// How the program sits on a desktop: centred on the monitor the user looks
+// at (RandR monitors made with xrandr), and a second start that brings the
+// running window back.
+// Drive.h brings GoogleTest, which has to come before Xlib's macros.
+#include "Drive.h"
+#include "Places.h"
+
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr int kWidth = 479, kHeight = 273;              // the main window
+constexpr int kSplashWidth = 200, kSplashHeight = 101;  // the splash
+constexpr Duration kShortly = 1500ms;
+
+struct Monitor {
+  const char* Name;  // a leading '*' makes it the primary one
+  int X, Y, Width, Height;
+};
+
+struct MonitorCase {
+  const char* Name;
+  std::vector<Monitor> Monitors;
+  Monitor Expected;  // where both windows go
+};
+
+void PrintTo(const MonitorCase& c, std::ostream* os) { *os << c.Name; }
+
+// Adds a monitor with no outputs, as xrandr --setmonitor does.
+bool SetMonitor(Xvfb& x, const Monitor& m) {
+  const std::string geometry = std::to_string(m.Width) + "/100x" + std::to_string(m.Height) + "/100+" +
+                               std::to_string(m.X) + "+" + std::to_string(m.Y);
+  Child xrandr = Child::Start("xrandr", {"DISPLAY=" + x.Name()}, TempPath("xrandr-stderr"),
+                              {"--setmonitor", m.Name, geometry, "none"});
+  return xrandr.WaitExit(5s) == 0;
+}
+
+// Centred on the monitor; a window larger than it keeps its top-left corner on it.
+int Start(int monitorStart, int monitorLength, int length) {
+  return monitorStart + std::max(0, (monitorLength - length) / 2);
+}
+
+class PlacementTest : public ProgramTest, public ::testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(PlacementTest, SplashAndMainWindowOpenOnTheMonitor) {
+  for (const Monitor& m : GetParam().Monitors) ASSERT_TRUE(SetMonitor(server, m)) << m.Name;
+  program = LaunchProgram(server.Name(), stderrPath);
+  const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
+  ASSERT_GE(maps.size(), 2u) << "the splash or the main window never mapped\n" << ReadFile(stderrPath);
+  const Monitor& on = GetParam().Expected;
+  const Geometry splash = maps.front().Place, main = maps.back().Place;
+  EXPECT_NEAR(splash.X, Start(on.X, on.Width, kSplashWidth), 1);
+  EXPECT_NEAR(splash.Y, Start(on.Y, on.Height, kSplashHeight), 1);
+  EXPECT_NEAR(main.X, Start(on.X, on.Width, kWidth), 1);
+  EXPECT_NEAR(main.Y, Start(on.Y, on.Height, kHeight), 1);
+}
+
+constexpr Monitor kLeft{"left", 0, 0, 512, 768}, kRight{"right", 512, 0, 512, 768};
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, PlacementTest,
+    ::testing::Values(MonitorCase{"PrimaryOnTheRight", {kLeft, {"*right", 512, 0, 512, 768}}, kRight},
+                      MonitorCase{"PrimaryBelow", {{"top", 0, 0, 1024, 300}, {"*low", 0, 300, 1024, 468}},
+                                  {"low", 0, 300, 1024, 468}},
+                      MonitorCase{"FirstWhenNoneIsPrimary", {kRight, kLeft}, kRight},
+                      MonitorCase{"SmallerThanTheWindow", {kLeft, {"*small", 600, 400, 320, 200}},
+                                  {"small", 600, 400, 320, 200}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+bool Iconic(Xvfb& x, Window w) {
+  const std::vector<long> state = x.Property(w, "WM_STATE");
+  return !state.empty() && state[0] == IconicState;
+}
+
+bool ShownNormally(Xvfb& x, Window w) {
+  const std::vector<long> state = x.Property(w, "WM_STATE");
+  const std::vector<std::string> net = AtomNames(x, w, "_NET_WM_STATE");
+  XWindowAttributes a{};
+  return XGetWindowAttributes(x.Dpy(), w, &a) && a.map_state == IsViewable && !state.empty() &&
+         state[0] == NormalState && std::find(net.begin(), net.end(), "_NET_WM_STATE_HIDDEN") == net.end();
+}
+
+class SecondStartTest : public CopiedProgramTest {
+ protected:
+  // A second start of the same program; it should end at once.
+  std::optional<int> StartAgain() {
+    Child second = Child::Start(dir.Path() + "/quarnview",
+                                {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state"},
+                                dir.Path() + "/second-stderr");
+    return second.WaitExit(2s);
+  }
+};
+
+TEST_F(SecondStartTest, RestoresTheMinimisedWindowUnderAWindowManager) {
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(server, w); })) << "the window did not minimise";
+  EXPECT_EQ(StartAgain(), 0);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return ShownNormally(server, w); })) << "the window stayed minimised";
+  auto active = [&] {
+    return server.Property(DefaultRootWindow(server.Dpy()), "_NET_ACTIVE_WINDOW") ==
+           std::vector<long>{static_cast<long>(w)};
+  };
+  EXPECT_TRUE(WaitUntil(kShortly, active)) << "the window was not activated";
+  EXPECT_FALSE(program.WaitExit(0ms).has_value()) << "the first instance ended";
+}
+
+TEST_F(SecondStartTest, RaisesACoveredWindowWithoutAWindowManager) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  Display* dpy = server.Dpy();
+  const Geometry g = server.GeometryOf(w);
+  const Window cover = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), g.X, g.Y, g.Width, g.Height, 0, 0, 0);
+  XMapRaised(dpy, cover);
+  XSync(dpy, False);
+  // The topmost of the two among the root's children, which come bottom first.
+  auto topmost = [&] {
+    Window root, parent, *kids = nullptr;
+    unsigned int n = 0;
+    Window top = None;
+    if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &kids, &n))
+      for (unsigned int i = 0; i < n; ++i)
+        if (kids[i] == w || kids[i] == cover) top = kids[i];
+    if (kids) XFree(kids);
+    return top;
+  };
+  ASSERT_EQ(topmost(), cover);
+  EXPECT_EQ(StartAgain(), 0);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return topmost() == w; })) << "the window stayed covered";
+}
+
+}  // namespace
+}  // namespace e2e
