@@ -253,7 +253,7 @@ void frmQuarnGL::DragWindow() {
 }
 
 void frmQuarnGL::Form_MouseDown(const platform::MouseArgs& a) {
-  picStat.Cls();
+  ClearStrip();
   if (a.Button == 1) DragWindow();
 }
 

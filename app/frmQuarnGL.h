@@ -81,7 +81,12 @@ class frmQuarnGL : public platform::Form {
 
   // The status readout.
   void PlotMouseMove(uint8_t code, const platform::MouseArgs& a);
-  void ClearReadout();
+  void ClearStrip();    // blanks the strip, unless it holds a message
+  void ClearReadout();  // the strip, and every hover flag
+  void DropMessage();   // blanks the strip if it holds a message
+  // The strip holds a message of the log's, which stays until the pointer
+  // next comes into a plot's hover zone.
+  bool MessageShown = false;
 
   void Form_Load() override;
   void Form_QueryUnload() override;

@@ -54,17 +54,20 @@ void frmQuarnGL::LogOpen() {
              platform::FileOpenOutput(kFile, state + platform::PathSeparator() + activity_log::kFileName);
     }
     if (!open) return LogFailed(activity_log::kCannotCreate);
+    DropMessage();  // it was about an earlier recording
   }
   if (!platform::FilePrintLine(kFile, activity_log::HeaderText())) LogFailed(activity_log::kWriteFailed);
 }
 
 // A recording never claims to run when nothing can be written: it ends, and
-// the strip says why.
+// the strip says why until the pointer next comes to a plot.
 void frmQuarnGL::LogFailed(const std::string& message) {
   platform::FileClose(kFile);
   ReleaseRecord();
   State.LogActive = VbFalse;
+  ClearReadout();
   status_readout::Message(picStat, message);
+  MessageShown = true;
 }
 
 // Record released, and Pause with it when it is engaged.

@@ -33,10 +33,19 @@ std::string TimeText();
 std::string FormatNumber(int64_t value);
 
 // Numbered sequential text files. Text is UTF-8 and is written in the user's
-// character set; every line ends in CR LF and reaches the file at once.
-bool FileOpenOutput(int number, const std::string& path);  // creates or empties; fails if open
-bool FilePrintLine(int number, const std::string& text);   // false when the line was not written
-void FileClose(int number);                                // a closed number does nothing
+// character set; every line ends in CR LF.
+// - Open creates or empties a regular file and nothing else: it follows no
+//   link at the path and never waits (a FIFO there fails at once). It fails
+//   when the number is open.
+// - Each line reaches the file at once, with one write. A write that fails or
+//   falls short is cut back to the end of the last whole line, and the call
+//   says the line was not written; so does a line for a file that no name
+//   leads to any more (its directory deleted), which writes nothing.
+// - No line waits for the device: the system writes it back in its own time.
+//   Close syncs the file once, then closes it; a closed number does nothing.
+bool FileOpenOutput(int number, const std::string& path);
+bool FilePrintLine(int number, const std::string& text);  // false when the line was not written
+void FileClose(int number);
 bool FileIsOpen(int number);
 
 // The directory holding the executable, without a trailing separator unless

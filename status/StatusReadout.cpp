@@ -34,6 +34,7 @@ void frmQuarnGL::ShowStat(uint8_t code) { status_readout::Message(picStat, statu
 
 void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
   if (!status_readout::InHoverZone(a.X, a.Y)) return;
+  MessageShown = false;
   ShowStat(code);
   State.HoverProc = code == 1 ? VbTrue : VbFalse;
   State.HoverMem = code == 2 ? VbTrue : VbFalse;
@@ -41,8 +42,18 @@ void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
   State.HoverSwp = code == 4 ? VbTrue : VbFalse;
 }
 
-void frmQuarnGL::ClearReadout() {
+void frmQuarnGL::ClearStrip() {
+  if (!MessageShown) picStat.Cls();
+}
+
+void frmQuarnGL::DropMessage() {
+  if (!MessageShown) return;
+  MessageShown = false;
   picStat.Cls();
+}
+
+void frmQuarnGL::ClearReadout() {
+  ClearStrip();
   State.HoverProc = VbFalse;
   State.HoverMem = VbFalse;
   State.HoverMemOs = VbFalse;

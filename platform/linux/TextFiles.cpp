@@ -1,7 +1,10 @@
-// Numbered text files for sequential output. Every line goes to the file
-// with its own write and fdatasync, so a crash, a kill or a power cut loses
-// at most the line being written.
+// Numbered text files for sequential output. Each line goes to the file with
+// one write at the end of the last whole line, so a crash or a kill leaves
+// only whole lines, and a write that fails or falls short is cut back. No
+// line waits for the device: the kernel writes the lines back on its own,
+// and the file is synced once, when it is closed.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,53 +17,72 @@ namespace platform {
 
 namespace {
 
+struct OpenFile {
+  int Fd = -1;
+  off_t End = 0;  // bytes of whole lines written
+};
+
 constexpr int kFileNumbers = 256;
-std::array<int, kFileNumbers> gFiles = [] {
-  std::array<int, kFileNumbers> a;
-  a.fill(-1);
-  return a;
-}();
+std::array<OpenFile, kFileNumbers> gFiles;
 
-int* Slot(int number) { return number > 0 && number < kFileNumbers ? &gFiles[number] : nullptr; }
+OpenFile* Slot(int number) { return number > 0 && number < kFileNumbers ? &gFiles[number] : nullptr; }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+// Only a regular file is written: a link at the path is not followed, and a
+// FIFO there fails at once instead of waiting for a reader.
+int OpenRegularFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+    ::close(fd);
+    return -1;
   }
-  return ::fdatasync(fd) == 0 || errno == EINVAL;  // EINVAL: a device such as /dev/null that cannot sync
+  return fd;
 }
 
 }  // namespace
 
 bool FileOpenOutput(int number, const std::string& path) {
-  int* slot = Slot(number);
-  if (!slot || *slot >= 0) return false;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  OpenFile* file = Slot(number);
+  if (!file || file->Fd >= 0) return false;
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
-  *slot = fd;
+  *file = {fd, 0};
   return true;
 }
 
 bool FilePrintLine(int number, const std::string& text) {
-  int* slot = Slot(number);
-  if (!slot || *slot < 0) return false;
-  return WriteAll(*slot, linux_host::FromUtf8(text) + "\r\n");
+  OpenFile* file = Slot(number);
+  if (!file || file->Fd < 0) return false;
+  // Lines written to a file that no name leads to any more (its directory
+  // was deleted) would be lost.
+  struct stat st {};
+  if (::fstat(file->Fd, &st) != 0 || st.st_nlink == 0) return false;
+  const std::string bytes = linux_host::FromUtf8(text) + "\r\n";
+  ssize_t n;
+  do {
+    n = ::pwrite(file->Fd, bytes.data(), bytes.size(), file->End);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(bytes.size())) {
+    file->End += n;
+    return true;
+  }
+  // The line is lost either way; what went in of it is taken out again.
+  [[maybe_unused]] const int cut = ::ftruncate(file->Fd, file->End);
+  return false;
 }
 
 bool FileIsOpen(int number) {
-  const int* slot = Slot(number);
-  return slot && *slot >= 0;
+  const OpenFile* file = Slot(number);
+  return file && file->Fd >= 0;
 }
 
 void FileClose(int number) {
-  int* slot = Slot(number);
-  if (!slot || *slot < 0) return;
-  ::close(*slot);
-  *slot = -1;
+  OpenFile* file = Slot(number);
+  if (!file || file->Fd < 0) return;
+  ::fdatasync(file->Fd);
+  ::close(file->Fd);
+  *file = {};
 }
 
 }  // namespace platform

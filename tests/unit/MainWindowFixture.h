@@ -40,6 +40,7 @@ class MainWindowTest : public ::testing::Test {
   // that ends iteration i.
   void Run(int iterations, const std::function<void(int)>& each = [](int) {}) {
     int n = 0;
+    form->State.StopRequested = VbFalse;  // an earlier run ended with it
     hb->OnPump = [&] {
       each(n);
       if (++n == iterations) form->State.StopRequested = VbTrue;

@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 #include "app/modMain.h"
 #include "log/ActivityLog.h"
@@ -148,31 +151,140 @@ TEST_F(LogTest, RecordThenStopBeforeTheNextSampleHoldsTheHeaderOnly) {
   EXPECT_EQ(Log(), kHeader);
 }
 
-TEST_F(LogTest, AnUnwritableProgramDirectoryFallsBackToTheStateDirectory) {
-  modMain::AppDir = (dir / "missing" / "nowhere").string() + "/";
-  Click(form->imgRec);
-  EXPECT_EQ(form->State.Recording, VbTrue);
-  EXPECT_EQ(ReadFile(dir / "state" / "quarnview" / "monitor.log"), kHeader);
+TEST_F(LogTest, AnUnusableProgramDirectoryOrLogFileFallsBackToTheStateDirectory) {
+  struct Case {
+    const char* What;
+    std::function<void(const fs::path& log)> Make;
+  };
+  const Case cases[] = {
+      {"no such directory", [](const fs::path& log) { fs::remove_all(log.parent_path()); }},
+      {"a FIFO", [](const fs::path& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }},
+      {"a link to a file", [](const fs::path& log) { fs::create_symlink(log.parent_path() / "target", log); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Restart();
+    std::ofstream(dir / "app" / "target") << "kept\n";
+    c.Make(LogPath());
+    Click(form->imgRec);
+    EXPECT_EQ(form->State.Recording, VbTrue);
+    EXPECT_EQ(ReadFile(dir / "state" / "quarnview" / "monitor.log"), kHeader);
+    if (fs::exists(dir / "app")) {
+      EXPECT_EQ(ReadFile(dir / "app" / "target"), "kept\n");
+    }
+  }
 }
 
 TEST_F(LogTest, NowhereToWriteLeavesRecordReleasedAndSaysSo) {
-  modMain::AppDir = (dir / "missing").string() + "/";
-  std::ofstream(dir / "state") << "a file where the directory should be";
-  Click(form->imgRec);
-  EXPECT_EQ(form->State.Recording, VbFalse);
-  EXPECT_EQ(form->State.LogActive, VbFalse);
-  EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));
-  EXPECT_FALSE(platform::FileIsOpen(1));
-  EXPECT_EQ(Strip(), activity_log::kCannotCreate);
+  const std::function<void()> blocks[] = {
+      [&] { std::ofstream(dir / "state") << "a file where the directory should be"; },
+      [&] {
+        fs::create_directories(dir / "state" / "quarnview");
+        ASSERT_EQ(mkfifo((dir / "state" / "quarnview" / "monitor.log").c_str(), 0600), 0);
+      },
+  };
+  for (const auto& blockStateDirectory : blocks) {
+    Restart();
+    fs::remove_all(dir / "app");
+    blockStateDirectory();
+    Click(form->imgRec);
+    EXPECT_EQ(form->State.Recording, VbFalse);
+    EXPECT_EQ(form->State.LogActive, VbFalse);
+    EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));
+    EXPECT_FALSE(platform::FileIsOpen(1));
+    EXPECT_EQ(Strip(), activity_log::kCannotCreate);
+  }
 }
 
-TEST_F(LogTest, AFailingWriteEndsTheRecordingVisibly) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  fs::create_symlink("/dev/full", LogPath());
-  Click(form->imgRec);  // the header cannot be written
+TEST_F(LogTest, AFullDiskEndsTheRecordingVisiblyWithOnlyWholeLinesKept) {
+  struct Case {
+    const char* What;
+    rlim_t Room;
+    std::string Kept;
+  };
+  const Case cases[] = {
+      {"in the header", 10, ""},
+      {"in the first line", kHeader.size() + 10, kHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Restart();
+    {
+      const FileSizeLimit full(c.Room);
+      Click(form->imgRec);
+      Run(3);
+    }
+    EXPECT_EQ(form->State.Recording, VbFalse);
+    EXPECT_EQ(form->State.LogActive, VbFalse);
+    EXPECT_FALSE(platform::FileIsOpen(1));
+    EXPECT_EQ(Strip(), activity_log::kWriteFailed);
+    EXPECT_EQ(Log(), c.Kept);
+  }
+}
+
+TEST_F(LogTest, ALogWhoseDirectoryIsDeletedEndsTheRecordingVisibly) {
+  Click(form->imgRec);
+  Run(2);
+  fs::remove_all(dir / "app");
+  Run(15);
   EXPECT_EQ(form->State.Recording, VbFalse);
   EXPECT_FALSE(platform::FileIsOpen(1));
   EXPECT_EQ(Strip(), activity_log::kWriteFailed);
+}
+
+// Whether the failure comes at Record or in a later tick, the live readout
+// does not print over its message, nor does the panel wipe it; the next move
+// into a plot's zone brings the readout back.
+TEST_F(LogTest, AFailureMessageStaysUntilThePointerComesBackToAPlot) {
+  struct Case {
+    const char* What;
+    std::function<void()> Fail;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"at Record",
+       [&] {
+         fs::remove_all(dir / "app");
+         std::ofstream(dir / "state") << "a file where the directory should be";
+         Click(form->imgRec);
+       },
+       activity_log::kCannotCreate},
+      {"in a tick",
+       [&] {
+         Click(form->imgRec);
+         Run(2);
+         fs::remove_all(dir / "app");
+       },
+       activity_log::kWriteFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Restart();
+    form->imgDesk.Move(140, 420, 6810, 3150);
+    MoveOver(form->picProc, 600, 500);
+    c.Fail();
+    Run(15);
+    EXPECT_EQ(Strip(), c.Message);
+    MoveOver(form->imgDesk, 30, 30);
+    form->MouseDown(platform::MouseArgs{1, 0, 10, 10});
+    Run(2);
+    EXPECT_EQ(Strip(), c.Message);
+    MoveOver(form->picMem, 600, 500);
+    EXPECT_EQ(Strip().rfind("Свободно физической памяти: ", 0), 0u);
+    MoveOver(form->imgDesk, 30, 30);
+    EXPECT_EQ(Strip(), "") << "the panel clears the readout as before";
+  }
+}
+
+TEST_F(LogTest, ARecordingThatStartsWipesAnEarlierFailureMessage) {
+  fs::remove_all(dir / "app");
+  std::ofstream(dir / "state") << "a file where the directory should be";
+  Click(form->imgRec);
+  ASSERT_EQ(Strip(), activity_log::kCannotCreate);
+  fs::remove(dir / "state");
+  Click(form->imgRec);
+  EXPECT_EQ(form->State.Recording, VbTrue);
+  EXPECT_EQ(Strip(), "");
 }
 
 TEST(LogFormatTest, RecordLineColumnsAndKilobytes) {

@@ -1,0 +1,99 @@
+// The numbered text files on Linux: what an open accepts at the path, a disk
+// that fills in the middle of a line, and a file whose name is gone.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "FileSizeLimit.h"
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNumber = 3;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("quarn-file-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    platform::FileClose(kNumber);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(FileTest, OpenTakesOnlyARegularFileAtThePath) {
+  struct Case {
+    const char* What;
+    std::function<void(const fs::path&)> Make;
+    bool Opens;
+  };
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&) {}, true},
+      {"a file with lines", [](const fs::path& p) { std::ofstream(p) << "old\r\n"; }, true},
+      {"a FIFO, which would wait for a reader", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+      {"a link to a file", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "target", p); }, false},
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }, false},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    std::ofstream(dir / "target") << "kept\n";
+    const fs::path path = dir / "monitor.log";
+    c.Make(path);
+    ASSERT_EQ(platform::FileOpenOutput(kNumber, path.string()), c.Opens);
+    EXPECT_EQ(platform::FileIsOpen(kNumber), c.Opens);
+    if (c.Opens) {
+      EXPECT_EQ(ReadFile(path), "") << "not emptied";
+    }
+    EXPECT_EQ(ReadFile(dir / "target"), "kept\n");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    platform::FileClose(kNumber);
+  }
+}
+
+TEST_F(FileTest, AShortWriteIsCutBackToTheLastWholeLine) {
+  const fs::path path = dir / "monitor.log";
+  ASSERT_TRUE(platform::FileOpenOutput(kNumber, path.string()));
+  ASSERT_TRUE(platform::FilePrintLine(kNumber, "первая"));
+  const std::string first = "первая\r\n";  // the C locale writes UTF-8
+  {
+    const FileSizeLimit full(first.size() + 3);  // room for half a Cyrillic letter and a bit
+    EXPECT_FALSE(platform::FilePrintLine(kNumber, "вторая"));
+    EXPECT_EQ(ReadFile(path), first);
+    EXPECT_FALSE(platform::FilePrintLine(kNumber, "третья")) << "no room at all";
+    EXPECT_EQ(ReadFile(path), first);
+  }
+  EXPECT_TRUE(platform::FilePrintLine(kNumber, "четвёртая")) << "room again";
+  EXPECT_EQ(ReadFile(path), first + "четвёртая\r\n");
+}
+
+TEST_F(FileTest, AFileNoNameLeadsToTakesNoLine) {
+  const fs::path path = dir / "monitor.log";
+  ASSERT_TRUE(platform::FileOpenOutput(kNumber, path.string()));
+  ASSERT_TRUE(platform::FilePrintLine(kNumber, "line"));
+  fs::remove_all(dir);
+  EXPECT_FALSE(platform::FilePrintLine(kNumber, "lost"));
+  EXPECT_TRUE(platform::FileIsOpen(kNumber)) << "the caller closes it";
+}
+
+}  // namespace
