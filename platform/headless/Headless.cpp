@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
+
+#include "platform/LinePixels.h"
 
 namespace platform::headless {
 
@@ -31,35 +34,10 @@ void Blit(PixelImage& dst, const NativePicture* picture, int x0, int y0) {
 
 }  // namespace
 
-// Bresenham's thin line as the X server draws it: the diagonal counts as
-// y-major, and a tie steps the minor axis (no octant bias).
 std::vector<std::pair<int, int>> LinePixels(int x1, int y1, int x2, int y2) {
-  int adx = x2 - x1, ady = y2 - y1, sx = 1, sy = 1;
-  if (adx < 0) {
-    adx = -adx;
-    sx = -1;
-  }
-  if (ady < 0) {
-    ady = -ady;
-    sy = -1;
-  }
-  const bool yMajor = adx <= ady;
-  if (yMajor) std::swap(adx, ady);
   std::vector<std::pair<int, int>> out;
-  out.reserve(static_cast<std::size_t>(adx) + 1);
-  int e = -adx;
-  int x = x1, y = y1;
-  for (int i = 0; i <= adx; ++i) {
-    out.emplace_back(x, y);
-    e += 2 * ady;
-    if (e >= 0) {
-      if (yMajor) x += sx;
-      else y += sy;
-      e -= 2 * adx;
-    }
-    if (yMajor) y += sy;
-    else x += sx;
-  }
+  out.reserve(static_cast<std::size_t>(std::max(std::abs(x2 - x1), std::abs(y2 - y1))) + 1);
+  VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) { out.emplace_back(x, y); });
   return out;
 }
 

@@ -49,8 +49,8 @@ void X11Backend::OnButton(XEvent& xe) {
   InputEvent e;
   e.What = xe.type == ButtonPress ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
   e.Window = w;
-  e.X = b.x;
-  e.Y = b.y;
+  e.X = scale_.ToPicture(b.x);
+  e.Y = scale_.ToPicture(b.y);
   e.Button = button;
   e.Shift = ShiftOf(b.state);
   Deliver(e);
@@ -68,8 +68,8 @@ void X11Backend::OnMotion(XEvent& xe) {
   InputEvent e;
   e.What = InputEvent::Kind::MouseMove;
   e.Window = w;
-  e.X = m.x;
-  e.Y = m.y;
+  e.X = scale_.ToPicture(m.x);
+  e.Y = scale_.ToPicture(m.y);
   e.Shift = ShiftOf(m.state);
   Deliver(e);
 }
@@ -108,7 +108,7 @@ void X11Backend::OnExpose(XEvent& xe) {
   InputEvent e;
   e.What = InputEvent::Kind::Expose;
   e.Window = w;
-  e.Area = w->ExposeArea;
+  e.Area = scale_.Covering(w->ExposeArea);
   w->ExposeArea = {};
   Deliver(e);
 }

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/LinePixels.h"
 
 namespace platform::x11 {
 
@@ -29,6 +32,22 @@ PxRect Union(const PxRect& a, const PxRect& b) {
   if (a.Empty()) return b;
   if (b.Empty()) return a;
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
+
+// Grows a run by a block touching either of its ends, along a row or a column.
+bool Join(XRectangle& run, const XRectangle& b) {
+  const bool row = run.y == b.y && run.height == b.height, column = run.x == b.x && run.width == b.width;
+  if (row && (b.x == run.x + run.width || b.x + b.width == run.x)) {
+    run.x = std::min(run.x, b.x);
+    run.width += b.width;
+    return true;
+  }
+  if (column && (b.y == run.y + run.height || b.y + b.height == run.y)) {
+    run.y = std::min(run.y, b.y);
+    run.height += b.height;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -57,6 +76,8 @@ void X11Backend::SetForeground(unsigned long pixel) {
 
 // Pictures go up a band of rows at a time, so no second full-size copy of a
 // picture is ever held; they have few colours, so each run converts once.
+// Scaled, each picture pixel becomes an S x S block: a device row is written
+// once and copied to the S - 1 rows under it.
 std::shared_ptr<const NativePicture> X11Backend::CreatePicture(const PixelImage& image) {
   constexpr int kBandRows = 32;
   auto p = std::make_shared<X11Picture>();
@@ -64,29 +85,33 @@ std::shared_ptr<const NativePicture> X11Backend::CreatePicture(const PixelImage&
   p->Height = image.Height;
   const std::size_t count = static_cast<std::size_t>(image.Width) * image.Height;
   if (dead_ || count == 0 || image.Pixels.size() < count) return p;
-  const int band = std::min(kBandRows, image.Height);
-  XImage* xi = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, image.Width, band, 32, 0);
+  const int S = scale_.S, width = scale_.ToDevice(image.Width), band = std::min(kBandRows, image.Height);
+  XImage* xi = XCreateImage(dpy_, visual_, depth_, ZPixmap, 0, nullptr, width, band * S, 32, 0);
   if (!xi) return p;
-  xi->data = static_cast<char*>(std::malloc(static_cast<std::size_t>(xi->bytes_per_line) * band));
+  const std::size_t rowBytes = static_cast<std::size_t>(xi->bytes_per_line);
+  xi->data = static_cast<char*>(std::malloc(rowBytes * band * S));
   if (!xi->data) {
     XDestroyImage(xi);
     return p;
   }
-  p->Pix = XCreatePixmap(dpy_, root_, image.Width, image.Height, depth_);
+  p->Pix = XCreatePixmap(dpy_, root_, width, scale_.ToDevice(image.Height), depth_);
   Colour last = image.Pixels[0];
   unsigned long pixel = PixelOf(last);
   for (int top = 0; top < image.Height; top += band) {
     const int rows = std::min(band, image.Height - top);
-    for (int y = 0; y < rows; ++y)
+    for (int y = 0; y < rows; ++y) {
       for (int x = 0; x < image.Width; ++x) {
         const Colour c = image.Pixels[static_cast<std::size_t>(top + y) * image.Width + x];
         if (c != last) {
           last = c;
           pixel = PixelOf(c);
         }
-        XPutPixel(xi, x, y, pixel);
+        for (int i = 0; i < S; ++i) XPutPixel(xi, x * S + i, y * S, pixel);
       }
-    XPutImage(dpy_, p->Pix, gc_, xi, 0, 0, 0, top, image.Width, rows);
+      char* row = xi->data + rowBytes * y * S;
+      for (int i = 1; i < S; ++i) std::memcpy(row + rowBytes * i, row, rowBytes);
+    }
+    XPutImage(dpy_, p->Pix, gc_, xi, 0, 0, 0, top * S, width, rows * S);
   }
   XDestroyImage(xi);
   return p;
@@ -102,8 +127,8 @@ NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceOpti
   auto s = std::make_unique<X11Surface>();
   s->Owner = static_cast<X11Window*>(native);
   s->Options = options;
-  s->Width = std::max(1, options.Place.Right - options.Place.Left);
-  s->Height = std::max(1, options.Place.Bottom - options.Place.Top);
+  s->Width = scale_.ToDevice(std::max(1, options.Place.Right - options.Place.Left));
+  s->Height = scale_.ToDevice(std::max(1, options.Place.Bottom - options.Place.Top));
   s->BackPixel = PixelOf(options.Background);
   if (!dead_) {
     const bool retained = options.Retained && !options.IsImage;
@@ -113,8 +138,9 @@ NativeSurface* X11Backend::CreateSurface(NativeWindow* native, const SurfaceOpti
     a.background_pixel = s->BackPixel;
     a.event_mask = retained ? ExposureMask : NoEventMask;
     const unsigned long mask = CWEventMask | CWBackPixel;
-    s->Win = XCreateWindow(dpy_, s->Owner->Win, options.Place.Left, options.Place.Top, s->Width, s->Height, 0, depth_,
-                           InputOutput, visual_, mask, &a);
+    s->Win = XCreateWindow(dpy_, s->Owner->Win, scale_.ToDevice(options.Place.Left),
+                           scale_.ToDevice(options.Place.Top), s->Width, s->Height, 0, depth_, InputOutput, visual_,
+                           mask, &a);
     if (retained) {
       s->Backing = XCreatePixmap(dpy_, root_, s->Width, s->Height, depth_);
       FillBacking(*s);
@@ -139,7 +165,8 @@ void X11Backend::DestroySurface(NativeSurface* native) {
 
 void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool visible) {
   auto* s = static_cast<X11Surface*>(native);
-  const int width = std::max(1, place.Right - place.Left), height = std::max(1, place.Bottom - place.Top);
+  const int width = scale_.ToDevice(std::max(1, place.Right - place.Left));
+  const int height = scale_.ToDevice(std::max(1, place.Bottom - place.Top));
   const bool resized = width != s->Width || height != s->Height;
   const bool shown = visible && !place.Empty();
   const bool wasShown = s->Options.Visible && !s->Options.Place.Empty();
@@ -149,7 +176,7 @@ void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool v
   s->Height = height;
   if (dead_) return;
   EmitPendingLine();
-  XMoveResizeWindow(dpy_, s->Win, place.Left, place.Top, width, height);
+  XMoveResizeWindow(dpy_, s->Win, scale_.ToDevice(place.Left), scale_.ToDevice(place.Top), width, height);
   if (resized && s->Backing != None) {
     // As a resized box would: a fresh image in the background colour with the picture at its corner.
     XFreePixmap(dpy_, s->Backing);
@@ -179,8 +206,9 @@ void X11Backend::FillBacking(X11Surface& s) {
 
 void X11Backend::DrawPictureInto(X11Surface& s) {
   if (!s.Picture || s.Picture->Pix == None) return;
-  XCopyArea(dpy_, s.Picture->Pix, s.Target(), gc_, 0, 0, s.Picture->Width, s.Picture->Height, 0, 0);
-  if (s.Backing != None) Touch(s, {0, 0, s.Picture->Width, s.Picture->Height});
+  const int width = scale_.ToDevice(s.Picture->Width), height = scale_.ToDevice(s.Picture->Height);
+  XCopyArea(dpy_, s.Picture->Pix, s.Target(), gc_, 0, 0, width, height, 0, 0);
+  if (s.Backing != None) Touch(s, {0, 0, width, height});
 }
 
 void X11Backend::SetSurfaceBackground(NativeSurface* native, Colour colour) {
@@ -234,39 +262,61 @@ void X11Backend::EmitPendingLine() {
   X11Surface& s = *p.Surface;
   p.Surface = nullptr;
   SetForeground(p.Pixel);
-  XDrawLine(dpy_, s.Target(), gc_, p.X1, p.Y1, p.X2, p.Y2);
+  if (scale_.S == 1) XDrawLine(dpy_, s.Target(), gc_, p.X1, p.Y1, p.X2, p.Y2);
+  else FillLineBlocks(s, p);
   if (s.Backing != None)
-    Touch(s, {std::min(p.X1, p.X2), std::min(p.Y1, p.Y2), std::max(p.X1, p.X2) + 1, std::max(p.Y1, p.Y2) + 1});
+    Touch(s, scale_.ToDevice(PxRect{std::min(p.X1, p.X2), std::min(p.Y1, p.Y2), std::max(p.X1, p.X2) + 1,
+                                    std::max(p.Y1, p.Y2) + 1}));
 }
 
+// A scaled line covers exactly the blocks of the pixels its one-pixel form
+// sets: those pixels, inside the box, are joined into runs along the line's
+// course and each run is filled as one rectangle.
+void X11Backend::FillLineBlocks(X11Surface& s, const PendingLine& line) {
+  const int S = scale_.S, width = s.Width / S, height = s.Height / S;
+  const auto block = static_cast<unsigned short>(S);
+  lineBlocks_.clear();
+  VisitLinePixels(line.X1, line.Y1, line.X2, line.Y2, [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    const XRectangle b{static_cast<short>(x * S), static_cast<short>(y * S), block, block};
+    if (lineBlocks_.empty() || !Join(lineBlocks_.back(), b)) lineBlocks_.push_back(b);
+  });
+  if (!lineBlocks_.empty())
+    XFillRectangles(dpy_, s.Target(), gc_, lineBlocks_.data(), static_cast<int>(lineBlocks_.size()));
+}
+
+// Pixels are read in picture pixels: the colour of a block is that of its
+// top-left device pixel.
 Colour X11Backend::GetPixel(NativeSurface* native, int x, int y) {
   auto* s = static_cast<X11Surface*>(native);
-  if (dead_ || s->Backing == None || x < 0 || y < 0 || x >= s->Width || y >= s->Height) return -1;
+  const int S = scale_.S, width = s->Width / S, height = s->Height / S;
+  if (dead_ || s->Backing == None || x < 0 || y < 0 || x >= width || y >= height) return -1;
   EmitPendingLine();
   // Rows are read a band at a time: a scan costs a few round trips, and no
   // copy of a whole box is ever held.
   constexpr int kBandRows = 32;
-  const std::size_t rows = s->Snapshot.size() / static_cast<std::size_t>(s->Width);
+  const std::size_t rows = s->Snapshot.size() / static_cast<std::size_t>(width);
   if (y < s->SnapshotTop || static_cast<std::size_t>(y - s->SnapshotTop) >= rows) {
     DropSnapshot(*s);
-    XImage* band = XGetImage(dpy_, s->Backing, 0, y, s->Width, std::min(kBandRows, s->Height - y), AllPlanes, ZPixmap);
+    const int bandRows = std::min(kBandRows, height - y);
+    XImage* band = XGetImage(dpy_, s->Backing, 0, y * S, s->Width, bandRows * S, AllPlanes, ZPixmap);
     if (!band) return -1;
     s->SnapshotTop = y;
-    s->Snapshot.resize(static_cast<std::size_t>(band->width) * band->height);
+    s->Snapshot.resize(static_cast<std::size_t>(width) * bandRows);
     unsigned long last = XGetPixel(band, 0, 0);
     Colour colour = ColourOf(last);
-    for (int by = 0; by < band->height; ++by)
-      for (int bx = 0; bx < band->width; ++bx) {
-        const unsigned long pixel = XGetPixel(band, bx, by);
+    for (int by = 0; by < bandRows; ++by)
+      for (int bx = 0; bx < width; ++bx) {
+        const unsigned long pixel = XGetPixel(band, bx * S, by * S);
         if (pixel != last) {
           last = pixel;
           colour = ColourOf(pixel);
         }
-        s->Snapshot[static_cast<std::size_t>(by) * band->width + bx] = colour;
+        s->Snapshot[static_cast<std::size_t>(by) * width + bx] = colour;
       }
     XDestroyImage(band);
   }
-  return s->Snapshot[static_cast<std::size_t>(y - s->SnapshotTop) * s->Width + x];
+  return s->Snapshot[static_cast<std::size_t>(y - s->SnapshotTop) * width + x];
 }
 
 void X11Backend::RepaintFromBacking(X11Surface& s, const PxRect& area) {

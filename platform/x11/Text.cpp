@@ -13,7 +13,7 @@ namespace {
 constexpr double kDotsPerInch = 96.0;
 constexpr Colour kTooltipBack = 0xE1FFFF;  // pale yellow, 0x00BBGGRR
 constexpr Colour kTooltipText = 0x000000;
-constexpr int kTooltipPad = 2;            // pixels between the border and the text
+constexpr int kTooltipPad = 2;            // picture pixels between the border and the text
 constexpr int kTooltipBelow = 20;         // below the pointer, clear of its shape
 const FontDesc kTooltipFont{"sans-serif", 8.0f, 204};
 
@@ -26,7 +26,8 @@ XftFont* X11Backend::FontFor(const FontDesc& font) {
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, font.Points * kDotsPerInch / 72.0);
+  // Scaled text is set at S times the size, not drawn and then enlarged.
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, font.Points * kDotsPerInch / 72.0 * scale_.S);
   // Small Fonts is a narrow face; where it is missing a condensed one keeps
   // the texts inside the boxes made for it.
   if (font.Name == "Small Fonts") FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_CONDENSED);
@@ -66,10 +67,11 @@ void X11Backend::DrawString(XftDraw* draw, XftFont* font, int x, int baseline, c
   XftColorFree(dpy_, visual_, colormap_, &xc);
 }
 
-void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::string& text, const FontDesc& font,
+void X11Backend::DrawText(NativeWindow* native, const PxRect& place, const std::string& text, const FontDesc& font,
                           Colour colour, bool centred) {
   auto* w = static_cast<X11Window*>(native);
-  if (dead_ || box.Empty()) return;
+  if (dead_ || place.Empty()) return;
+  const PxRect box = scale_.ToDevice(place);
   XftFont* f = FontFor(font);
   if (!f) return;
   EmitPendingLine();
@@ -81,17 +83,20 @@ void X11Backend::DrawText(NativeWindow* native, const PxRect& box, const std::st
   XftDrawSetClip(draw, nullptr);
 }
 
-int X11Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std::string& text, const FontDesc& font,
+// The line height comes back in picture pixels, rounded up so that lines
+// printed one under the other never overlap.
+int X11Backend::DrawSurfaceText(NativeSurface* native, int px, int py, const std::string& text, const FontDesc& font,
                                 Colour colour) {
   auto* s = static_cast<X11Surface*>(native);
   if (dead_) return 0;
   XftFont* f = FontFor(font);
   if (!f) return 0;
   EmitPendingLine();
+  const int x = scale_.ToDevice(px), y = scale_.ToDevice(py);
   DrawString(DrawFor(s->Target(), s->Draw), f, x, y + f->ascent, text, colour);
   const int height = f->ascent + f->descent;
   if (s->Backing != None) Touch(*s, {x, y, x + TextWidth(f, text), y + height});
-  return height;
+  return (height + scale_.S - 1) / scale_.S;
 }
 
 void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::string& text) {
@@ -99,25 +104,26 @@ void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::stri
   if (dead_) return;
   XftFont* f = FontFor(kTooltipFont);
   if (!f) return;
+  const int pad = scale_.ToDevice(kTooltipPad), border = scale_.ToDevice(1);
   if (tooltip_ == None) {
     XSetWindowAttributes a{};
     a.override_redirect = True;
     a.background_pixel = PixelOf(kTooltipBack);
     a.border_pixel = PixelOf(0x000000);
     a.event_mask = ExposureMask;
-    tooltip_ = XCreateWindow(dpy_, root_, 0, 0, 1, 1, 1, depth_, InputOutput, visual_,
+    tooltip_ = XCreateWindow(dpy_, root_, 0, 0, 1, 1, border, depth_, InputOutput, visual_,
                              CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWEventMask, &a);
   }
   tooltipText_ = text;
-  const int width = TextWidth(f, text) + 2 * kTooltipPad;
-  const int height = f->ascent + f->descent + 2 * kTooltipPad;
+  const int width = TextWidth(f, text) + 2 * pad;
+  const int height = f->ascent + f->descent + 2 * pad;
   int left = 0, top = 0;
   Window child;
-  XTranslateCoordinates(dpy_, w->Win, root_, x, y, &left, &top, &child);
-  top += kTooltipBelow;
+  XTranslateCoordinates(dpy_, w->Win, root_, scale_.ToDevice(x), scale_.ToDevice(y), &left, &top, &child);
+  top += scale_.ToDevice(kTooltipBelow);
   // Kept on the screen, border included.
-  left = std::clamp(left, 0, std::max(0, DisplayWidth(dpy_, screen_) - width - 2));
-  top = std::clamp(top, 0, std::max(0, DisplayHeight(dpy_, screen_) - height - 2));
+  left = std::clamp(left, 0, std::max(0, DisplayWidth(dpy_, screen_) - width - 2 * border));
+  top = std::clamp(top, 0, std::max(0, DisplayHeight(dpy_, screen_) - height - 2 * border));
   XMoveResizeWindow(dpy_, tooltip_, left, top, width, height);
   XMapRaised(dpy_, tooltip_);
   XClearWindow(dpy_, tooltip_);
@@ -126,7 +132,8 @@ void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::stri
 
 void X11Backend::PaintTooltip() {
   XftFont* f = FontFor(kTooltipFont);
-  if (f) DrawString(DrawFor(tooltip_, tooltipDraw_), f, kTooltipPad, kTooltipPad + f->ascent, tooltipText_, kTooltipText);
+  const int pad = scale_.ToDevice(kTooltipPad);
+  if (f) DrawString(DrawFor(tooltip_, tooltipDraw_), f, pad, pad + f->ascent, tooltipText_, kTooltipText);
 }
 
 void X11Backend::HideTooltip() {

@@ -51,6 +51,7 @@ int CentredStart(int areaStart, int areaLength, int length) {
 
 X11Backend::X11Backend(Display* display)
     : dpy_(display),
+      scale_(ScaleFor(display)),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
       visual_(DefaultVisual(display, screen_)),
@@ -103,8 +104,8 @@ X11Window* X11Backend::WindowOf(Window win) {
 
 NativeWindow* X11Backend::CreateWindow(const WindowOptions& options) {
   auto w = std::make_unique<X11Window>();
-  w->Width = std::max(1, options.Width);
-  w->Height = std::max(1, options.Height);
+  w->Width = scale_.ToDevice(std::max(1, options.Width));
+  w->Height = scale_.ToDevice(std::max(1, options.Height));
   w->BackPixel = PixelOf(options.Background);
   if (!dead_) {
     XSetWindowAttributes a{};
@@ -199,8 +200,8 @@ void X11Backend::DestroyWindow(NativeWindow* native) {
 
 void X11Backend::ResizeWindow(NativeWindow* native, int width, int height) {
   auto* w = static_cast<X11Window*>(native);
-  w->Width = std::max(1, width);
-  w->Height = std::max(1, height);
+  w->Width = scale_.ToDevice(std::max(1, width));
+  w->Height = scale_.ToDevice(std::max(1, height));
   if (!dead_) XResizeWindow(dpy_, w->Win, w->Width, w->Height);
 }
 
@@ -298,7 +299,8 @@ void X11Backend::SetWindowPicture(NativeWindow* native, const NativePicture* pic
 void X11Backend::PaintMargin(X11Window& w, const PxRect& area) {
   if (!w.Picture) return;
   SetForeground(w.BackPixel);
-  const PxRect strips[2] = {{w.Picture->Width, 0, w.Width, w.Height}, {0, w.Picture->Height, w.Width, w.Height}};
+  const int right = scale_.ToDevice(w.Picture->Width), bottom = scale_.ToDevice(w.Picture->Height);
+  const PxRect strips[2] = {{right, 0, w.Width, w.Height}, {0, bottom, w.Width, w.Height}};
   for (const PxRect& s : strips) {
     const PxRect r{std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
                    std::min(s.Bottom, area.Bottom)};
@@ -306,9 +308,10 @@ void X11Backend::PaintMargin(X11Window& w, const PxRect& area) {
   }
 }
 
-void X11Backend::ClearArea(NativeWindow* native, const PxRect& area) {
+void X11Backend::ClearArea(NativeWindow* native, const PxRect& place) {
   auto* w = static_cast<X11Window*>(native);
-  if (dead_ || area.Empty()) return;
+  if (dead_ || place.Empty()) return;
+  const PxRect area = scale_.ToDevice(place);
   EmitPendingLine();
   XClearArea(dpy_, w->Win, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, False);
   PaintMargin(*w, area);
@@ -322,9 +325,11 @@ void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_ || !hasShape_) return;
   std::vector<XRectangle> rects;
-  for (const PxRect& r : region.Bands())
+  for (const PxRect& band : region.Bands()) {
+    const PxRect r = scale_.ToDevice(band);
     rects.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top), static_cast<unsigned short>(r.Right - r.Left),
                      static_cast<unsigned short>(r.Bottom - r.Top)});
+  }
   GrabErrorHandler();
   XShapeCombineRectangles(dpy_, w->Win, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                           YXBanded);

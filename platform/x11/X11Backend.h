@@ -5,6 +5,7 @@
 
 // The toolkit's headers come first: Xlib defines Expose as a macro.
 #include "platform/Backend.h"
+#include "platform/x11/Scale.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xft/Xft.h>
@@ -31,6 +32,8 @@ struct X11Picture : NativePicture {
   ~X11Picture() override;
 };
 
+// Sizes and areas below are device pixels; PxRects handed in and out of the
+// backend are picture pixels, converted by the backend's DeviceScale.
 struct X11Window : NativeWindow {
   Window Win = None;
   int Width = 0, Height = 0;
@@ -44,14 +47,14 @@ struct X11Window : NativeWindow {
 struct X11Surface : NativeSurface {
   X11Window* Owner = nullptr;
   Window Win = None;
-  SurfaceOptions Options;
+  SurfaceOptions Options;    // as given: picture pixels
   int Width = 0, Height = 0;
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
   Pixmap Backing = None;     // retained boxes only
   XftDraw* Draw = nullptr;
   PxRect Dirty;              // retained: drawn since the last flush
-  std::vector<Colour> Snapshot;  // retained: a band of rows read back, until the next draw
+  std::vector<Colour> Snapshot;  // retained: a band of picture rows read back, until the next draw
   int SnapshotTop = 0;
   Drawable Target() const { return Backing != None ? Backing : Win; }
 };
@@ -111,7 +114,7 @@ class X11Backend : public Backend {
  private:
   struct PendingLine {
     X11Surface* Surface = nullptr;
-    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // picture pixels
     unsigned long Pixel = 0;
   };
 
@@ -133,6 +136,7 @@ class X11Backend : public Backend {
   void DrawPictureInto(X11Surface& s);
   void RepaintFromBacking(X11Surface& s, const PxRect& area);
   void SetForeground(unsigned long pixel);
+  void FillLineBlocks(X11Surface& s, const PendingLine& line);
   void PaintMargin(X11Window& w, const PxRect& area);
 
   // Text (Text.cpp)
@@ -153,6 +157,7 @@ class X11Backend : public Backend {
   X11Surface* SurfaceOf(Window win);
 
   Display* dpy_;
+  DeviceScale scale_;
   int screen_;
   Window root_;
   Visual* visual_;
@@ -166,6 +171,7 @@ class X11Backend : public Backend {
   unsigned long gcForeground_ = 0;
   EventSink* lastSink_ = nullptr;
   PendingLine pending_;
+  std::vector<XRectangle> lineBlocks_;  // reused by every scaled line
   std::vector<std::unique_ptr<X11Window>> windows_;
   std::vector<std::unique_ptr<X11Surface>> surfaces_;
   std::map<std::pair<std::string, float>, XftFont*> fonts_;
@@ -177,6 +183,9 @@ class X11Backend : public Backend {
   long clockSecond_ = -1;  // CLOCK_REALTIME second whose local time of day is cached
   int clockSecondOfDay_ = 0;
 };
+
+// The scale factor this display asks for (Scale.h).
+DeviceScale ScaleFor(Display* dpy);
 
 // Traps X errors between the two calls; Release syncs and tells whether one came.
 void GrabErrorHandler();

@@ -1,0 +1,65 @@
+// Choosing the scale factor, once at connection.
+#include "platform/x11/Scale.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/X11Backend.h"
+
+namespace platform::x11 {
+
+namespace {
+
+constexpr double kBaseDpi = 96.0;
+
+// The text without the spaces a resource file may leave after a value.
+const char* TrimmedEnd(const char* text) {
+  const char* end = text + std::strlen(text);
+  while (end > text && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+  return end;
+}
+
+// A whole number written alone.
+bool ParseWhole(const char* text, int& value) {
+  if (!text) return false;
+  const char* end = TrimmedEnd(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  return error == std::errc{} && stop == end && stop != text;
+}
+
+// from_chars, not strtod: the decimal point stays '.' whatever the locale.
+bool ParseDpi(const char* text, double& dpi) {
+  if (!text) return false;
+  const char* end = TrimmedEnd(text);
+  const auto [stop, error] = std::from_chars(text, end, dpi);
+  return error == std::errc{} && stop == end && stop != text && std::isfinite(dpi) && dpi > 0;
+}
+
+// QUARNVIEW_SCALE's factor, or 0 when it is not a whole number from 1 to kMaxScale.
+int OwnScale(const char* text) {
+  int value = 0;
+  return ParseWhole(text, value) && value >= 1 && value <= kMaxScale ? value : 0;
+}
+
+}  // namespace
+
+int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
+  if (const int own = OwnScale(quarnviewScale)) return own;
+  if (double dpi = 0; ParseDpi(xftDpi, dpi))
+    return static_cast<int>(std::clamp(std::lround(dpi / kBaseDpi), 1L, static_cast<long>(kMaxScale)));
+  if (int value = 0; ParseWhole(gdkScale, value) && value >= 1) return std::min(value, kMaxScale);
+  return 1;
+}
+
+DeviceScale ScaleFor(Display* dpy) {
+  const char* own = std::getenv("QUARNVIEW_SCALE");
+  if (own && *own && !OwnScale(own)) std::fputs("X11: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+  return {ChooseScale(own, XGetDefault(dpy, "Xft", "dpi"), std::getenv("GDK_SCALE"))};
+}
+
+}  // namespace platform::x11
