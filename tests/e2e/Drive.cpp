@@ -159,9 +159,9 @@ void CopiedProgramTest::SetUp() {
 }
 
 Window CopiedProgramTest::StartMain() {
-  program = Child::Start(dir.Path() + "/quarnview",
-                         {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"},
-                         stderrPath);
+  std::vector<std::string> env{"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  program = Child::Start(dir.Path() + "/quarnview", env, stderrPath);
   Window w = None;
   WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; });
   return w;

@@ -63,6 +63,7 @@ std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout);
 // meets another test's; the C.UTF-8 locale fixes the log's bytes.
 class CopiedProgramTest : public ::testing::Test {
  protected:
+  explicit CopiedProgramTest(int dpi = 96) : server(dpi) {}
   static constexpr Duration kMapTimeout = 10s;
   void SetUp() override;
   Window StartMain();

@@ -96,7 +96,7 @@ std::optional<int> Child::WaitExit(Duration timeout) {
 
 // -displayfd lets the server pick a free display and tell us which, so
 // tests running in parallel never collide.
-Xvfb::Xvfb() {
+Xvfb::Xvfb(int dpi) {
   int fds[2];
   if (pipe(fds) != 0) return;
   server_ = fork();
@@ -106,8 +106,8 @@ Xvfb::Xvfb() {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    ExecWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-              "-noreset"},
+    ExecWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-dpi", std::to_string(dpi),
+              "-nolisten", "tcp", "-noreset"},
              {});
   }
   close(fds[1]);
@@ -126,7 +126,15 @@ Xvfb::Xvfb() {
   name_ = ":" + number.substr(0, number.find('\n'));
   XSetErrorHandler(IgnoreErrors);
   dpy_ = XOpenDisplay(name_.c_str());
-  if (dpy_) XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+  if (!dpy_) return;
+  XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+  if (dpi != 96) {
+    // What xrdb -merge leaves on the root window.
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(dpy_, DefaultRootWindow(dpy_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(dpy_, False);
+  }
 }
 
 Xvfb::~Xvfb() { Stop(); }
@@ -283,8 +291,11 @@ void Xvfb::SendDelete(Window w) {
 
 // ---- helpers
 
+const std::vector<std::string> kNoScaleSettings{"QUARNVIEW_SCALE", "GDK_SCALE"};
+
 Child LaunchProgram(const std::string& display, const std::string& stderrFile, std::vector<std::string> extraEnv) {
   std::vector<std::string> env{"DISPLAY=" + display, "XDG_STATE_HOME=" + TempPath("state")};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   return Child::Start(QUARNVIEW_BINARY, env, stderrFile);
 }

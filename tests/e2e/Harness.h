@@ -52,7 +52,10 @@ struct Shot {
 
 class Xvfb {
  public:
-  Xvfb();  // starts the server; Ok() tells whether it came up
+  // Starts the server; Ok() tells whether it came up. A dpi other than 96 is
+  // the screen's density, with Xft.dpi in the resources saying so, as a
+  // desktop sets it for a dense screen.
+  explicit Xvfb(int dpi = 96);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
@@ -85,6 +88,10 @@ class Xvfb {
   Display* dpy_ = nullptr;
 };
 
+// Settings that would scale the program, removed so that the environment the
+// tests run in does not.
+extern const std::vector<std::string> kNoScaleSettings;
+
 // The program under test, with DISPLAY set to the server (or as env says).
 Child LaunchProgram(const std::string& display, const std::string& stderrFile,
                     std::vector<std::string> extraEnv = {});
@@ -94,6 +101,7 @@ std::string TempPath(const std::string& stem);  // a fresh path under the test's
 // A fresh server per test and the program started on it.
 class ProgramTest : public ::testing::Test {
  protected:
+  explicit ProgramTest(int dpi = 96) : server(dpi) {}
   static constexpr Duration kMapTimeout = 10s;
   void SetUp() override { ASSERT_TRUE(server.Ok()) << "Xvfb did not start"; }
   // Starts the program and waits for its main window; None if it never maps.

@@ -1,0 +1,253 @@
+// On a 192 dpi screen (Xft.dpi: 192) the program draws everything twice the
+// size: compared with the same program on a 96 dpi screen, its window, outline
+// and pictures are the 1x ones in 2 x 2 blocks, its pens are 2-pixel trails,
+// its text is set larger, and its buttons, hover zones and drag work at their
+// scaled places. Which setting chooses the factor is checked last.
+#include <algorithm>
+#include <thread>
+
+#include "Drive.h"
+#include "Places.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr int S = 2;
+constexpr int kDenseDpi = 96 * S;
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr int kWidth = 479, kHeight = 273;  // 7190 x 4090 twips
+constexpr Duration kShortly = 1500ms;
+
+Box Scaled(const Box& b) { return {b.X * S, b.Y * S, b.Width * S, b.Height * S}; }
+
+// Whether every S x S block of the shot, from its top-left corner, is one colour.
+bool WholeBlocks(const Shot& shot) {
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x)
+      if (shot.At(x, y) != shot.At(x - x % S, y - y % S)) return false;
+  return !shot.Pixels.empty();
+}
+
+// The rows and columns of a shot that hold anything but the background.
+struct Ink {
+  int Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
+  int Height() const { return Bottom - Top + 1; }
+};
+Ink InkOf(const Shot& shot, uint32_t background) {
+  Ink ink;
+  for (int y = 0; y < shot.Height; ++y)
+    for (int x = 0; x < shot.Width; ++x)
+      if (shot.At(x, y) != background) {
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
+// The dense screen, and beside it a plain one with the same program as the
+// measure of what 1x looks like.
+class DenseScreenTest : public CopiedProgramTest {
+ protected:
+  DenseScreenTest() : CopiedProgramTest(kDenseDpi) {}
+  void SetUp() override {
+    CopiedProgramTest::SetUp();
+    ASSERT_TRUE(plain.Ok()) << "the plain Xvfb did not start";
+  }
+  // Both programs with their main windows mapped and the pointer off them.
+  void StartBoth() {
+    dense = StartMain();
+    ASSERT_NE(dense, None) << ReadFile(stderrPath);
+    reference = LaunchProgram(plain.Name(), referenceStderr);
+    unscaled = plain.WaitForWindow("Quarnview", kMapTimeout);
+    ASSERT_NE(unscaled, None) << ReadFile(referenceStderr);
+    server.MovePointer(0, 0);
+    plain.MovePointer(0, 0);
+  }
+
+  Xvfb plain;
+  std::string referenceStderr = dir.Path() + "/reference.stderr";
+  Child reference;
+  Window dense = None, unscaled = None;
+};
+
+TEST_F(DenseScreenTest, WindowIsTwiceTheSizeCentredWithTheOutlineScaledTwice) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Geometry g = server.GeometryOf(w);
+  EXPECT_EQ(g.Width, kWidth * S);
+  EXPECT_EQ(g.Height, kHeight * S);
+  EXPECT_NEAR(g.X, (kScreenWidth - kWidth * S) / 2, 1);
+  EXPECT_NEAR(g.Y, (kScreenHeight - kHeight * S) / 2, 1);
+  const std::vector<XRectangle> shape = server.ShapeOf(w);
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].x, 1 * S);
+  EXPECT_EQ(shape[0].y, 7 * S);
+  EXPECT_EQ(shape[0].width, 468 * S);
+  EXPECT_EQ(shape[0].height, 256 * S);
+}
+
+// Every pixel outside the plots, whose trails differ from run to run.
+TEST_F(DenseScreenTest, PicturesAreTheUnscaledOnesInBlocks) {
+  StartBoth();
+  const Box plots[] = {kProc, kMem, {kProc.X, 143, kProc.Width, kProc.Height}, {kMem.X, 143, kMem.Width, kMem.Height}};
+  auto inPlot = [&](int x, int y) {
+    return std::any_of(std::begin(plots), std::end(plots), [&](const Box& b) {
+      return x >= b.X && x < b.X + b.Width && y >= b.Y && y < b.Y + b.Height;
+    });
+  };
+  int wrong = 0, firstX = -1, firstY = -1;
+  // Retained boxes show their picture once the program has handled their first exposure.
+  WaitUntil(kShortly, [&] {
+    const Shot one = plain.Capture(unscaled, 0, 0, kWidth, kHeight);
+    const Shot two = server.Capture(dense, 0, 0, kWidth * S, kHeight * S);
+    if (one.Pixels.empty() || two.Pixels.empty()) return false;
+    wrong = 0;
+    for (int y = 0; y < two.Height; ++y)
+      for (int x = 0; x < two.Width; ++x)
+        if (!inPlot(x / S, y / S) && two.At(x, y) != one.At(x / S, y / S) && wrong++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+    return wrong == 0;
+  });
+  EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY << " of the scaled window";
+}
+
+TEST_F(DenseScreenTest, PensDrawTrailsOfWholeBlocks) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(2s);
+  const Box proc = Scaled(kProc), mem = Scaled(kMem);
+  const Shot cpu = server.Capture(w, proc.X, proc.Y, proc.Width, proc.Height);
+  const Shot free = server.Capture(w, mem.X, mem.Y, mem.Width, mem.Height);
+  EXPECT_NE(std::find(cpu.Pixels.begin(), cpu.Pixels.end(), 0xFF0000u), cpu.Pixels.end()) << "no red pen";
+  EXPECT_NE(std::find(free.Pixels.begin(), free.Pixels.end(), 0x00FFFFu), free.Pixels.end()) << "no cyan pen";
+  EXPECT_TRUE(WholeBlocks(cpu));
+  EXPECT_TRUE(WholeBlocks(free));
+}
+
+TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
+  StartBoth();
+  MoveTo(plain, unscaled, kMemZoneX, kMemZoneY);
+  MoveTo(server, dense, kMemZoneX * S, kMemZoneY * S);
+  const Box strip = Scaled(kStat);
+  Shot one, two;
+  auto printed = [](const Shot& shot) { return InkOf(shot, kStripGrey).Right >= 0; };
+  ASSERT_TRUE(WaitUntil(kShortly, [&] {
+    one = plain.Capture(unscaled, kStat.X, kStat.Y, kStat.Width, kStat.Height);
+    two = server.Capture(dense, strip.X, strip.Y, strip.Width, strip.Height);
+    return printed(one) && printed(two);
+  })) << "no readout";
+  const Ink small = InkOf(one, kStripGrey), large = InkOf(two, kStripGrey);
+  EXPECT_NEAR(large.Height(), small.Height() * S, 2);
+  EXPECT_GT(large.Right - large.Left, (small.Right - small.Left) * 3 / 2);
+  // Set afresh at the larger size, not the small text's pixels enlarged.
+  EXPECT_FALSE(WholeBlocks(two));
+}
+
+// Mapped override-redirect windows: the tooltip is the only one the program makes.
+std::vector<Geometry> PopUps(Xvfb& x) {
+  std::vector<Geometry> out;
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x.Dpy(), DefaultRootWindow(x.Dpy()), &root, &parent, &kids, &n)) return out;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.Dpy(), kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+      out.push_back(x.GeometryOf(kids[i]));
+  }
+  if (kids) XFree(kids);
+  return out;
+}
+
+TEST_F(DenseScreenTest, TooltipIsTwiceTheSizeUnderTheScaledButton) {
+  StartBoth();
+  MoveTo(plain, unscaled, kRec.CentreX(), kRec.CentreY());
+  MoveTo(server, dense, kRec.CentreX() * S, kRec.CentreY() * S);
+  ASSERT_TRUE(WaitUntil(2s, [&] { return !PopUps(plain).empty() && !PopUps(server).empty(); })) << "no tooltip";
+  const Geometry small = PopUps(plain).front(), large = PopUps(server).front();
+  EXPECT_NEAR(large.Height, small.Height * S, 2);
+  EXPECT_NEAR(large.Width, small.Width * S, 8);
+  const Geometry g = server.GeometryOf(dense), g1 = plain.GeometryOf(unscaled);
+  EXPECT_EQ(large.Y - (g.Y + kRec.CentreY() * S), (small.Y - (g1.Y + kRec.CentreY())) * S) << "not as far below the pointer";
+}
+
+TEST_F(DenseScreenTest, ScaledButtonsTakeTheirClicks) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Box rec = Scaled(kRec), ext = Scaled(kExt);
+  ClickAt(server, w, rec.CentreX(), rec.CentreY(), 1);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX * S, kRecordFillY * S) == kRecordFill; }))
+      << "Record is not engaged";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(LogPath()); }));
+  ClickAt(server, w, ext.CentreX(), ext.CentreY(), 1);
+  EXPECT_EQ(program.WaitExit(2s), 0) << ReadFile(stderrPath);
+}
+
+TEST_F(DenseScreenTest, HoverZonesLieAtTheirScaledPlaces) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Box strip = Scaled(kStat);
+  auto blank = [&] {
+    const Shot shot = server.Capture(w, strip.X, strip.Y, strip.Width, strip.Height);
+    return !shot.Pixels.empty() && InkOf(shot, kStripGrey).Right < 0;
+  };
+  ASSERT_TRUE(WaitUntil(kShortly, blank)) << "the strip is not blank at the start";
+  MoveTo(server, w, (kMem.X + 5) * S, kMemZoneY * S);  // 75 twips in: the zone starts past 190
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(blank()) << "a readout left of the zone";
+  MoveTo(server, w, kMemZoneX * S, kMemZoneY * S);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !blank(); })) << "no readout in the zone";
+  MoveTo(server, w, kPanelX * S, kPanelY * S);
+  EXPECT_TRUE(WaitUntil(kShortly, blank)) << "the panel did not clear the readout";
+}
+
+TEST_F(DenseScreenTest, DragOnTheFaceMovesTheWindowWithThePointer) {
+  constexpr int kDx = 40, kDy = 30;
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Geometry before = server.GeometryOf(w);
+  DragFrom(server, w, kSkinX * S, kSkinY * S, 1, kDx, kDy);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    const Geometry g = server.GeometryOf(w);
+    return g.X == before.X + kDx && g.Y == before.Y + kDy;
+  }));
+}
+
+struct Choice {
+  const char* Name;
+  int Dpi;
+  std::vector<std::string> Env;
+  int Scale;
+};
+
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
+
+class ScaleChoiceTest : public ProgramTest, public ::testing::WithParamInterface<Choice> {
+ protected:
+  ScaleChoiceTest() : ProgramTest(GetParam().Dpi) {}
+};
+
+TEST_P(ScaleChoiceTest, WindowHasTheChosenFactorsSize) {
+  program = LaunchProgram(server.Name(), stderrPath, GetParam().Env);
+  const Window w = server.WaitForWindow("Quarnview", kMapTimeout);
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Geometry g = server.GeometryOf(w);
+  EXPECT_EQ(g.Width, kWidth * GetParam().Scale);
+  EXPECT_EQ(g.Height, kHeight * GetParam().Scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScaleChoiceTest,
+    ::testing::Values(Choice{"OwnSettingOverTheResources", kDenseDpi, {"QUARNVIEW_SCALE=1"}, 1},
+                      Choice{"OwnSettingOnAPlainScreen", 96, {"QUARNVIEW_SCALE=2"}, 2},
+                      Choice{"ResourcesOverGdk", kDenseDpi, {"GDK_SCALE=1"}, 2},
+                      Choice{"GdkWhenNothingElseIsSet", 96, {"GDK_SCALE=2"}, 2}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,65 @@
+// The scale factor from the settings, in the order they count, and the
+// conversions between picture and device pixels.
+#include <gtest/gtest.h>
+
+#include "platform/x11/Scale.h"
+
+namespace {
+
+using platform::PxRect;
+using platform::x11::ChooseScale;
+using platform::x11::DeviceScale;
+
+struct Settings {
+  const char* Name;
+  const char* Own;  // QUARNVIEW_SCALE
+  const char* Dpi;  // Xft.dpi
+  const char* Gdk;  // GDK_SCALE
+  int Scale;
+};
+
+void PrintTo(const Settings& s, std::ostream* os) { *os << s.Name; }
+
+class ChooseScaleTest : public ::testing::TestWithParam<Settings> {};
+
+TEST_P(ChooseScaleTest, PicksTheFactor) {
+  const Settings& s = GetParam();
+  EXPECT_EQ(ChooseScale(s.Own, s.Dpi, s.Gdk), s.Scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ChooseScaleTest,
+    ::testing::Values(Settings{"NothingSet", nullptr, nullptr, nullptr, 1},
+                      Settings{"OwnSettingWins", "3", "192", "2", 3},
+                      Settings{"OwnSettingOneKeepsASmallWindow", "1", "192", nullptr, 1},
+                      Settings{"OwnSettingAboveFourIsIgnored", "5", "192", nullptr, 2},
+                      Settings{"OwnSettingZeroIsIgnored", "0", nullptr, nullptr, 1},
+                      Settings{"OwnSettingNotAWholeNumberIsIgnored", "1.5", "288", nullptr, 3},
+                      Settings{"OwnSettingEmptyIsIgnored", "", nullptr, "2", 2},
+                      Settings{"DpiOfTheUsualScreen", nullptr, "96", "2", 1},
+                      Settings{"DpiTwiceTheUsual", nullptr, "192", nullptr, 2},
+                      Settings{"DpiWithAFraction", nullptr, "191.5", nullptr, 2},
+                      Settings{"DpiHalfwayRoundsUp", nullptr, "144", nullptr, 2},
+                      Settings{"DpiJustBelowHalfway", nullptr, "143", nullptr, 1},
+                      Settings{"DpiLowIsStillOne", nullptr, "40", nullptr, 1},
+                      Settings{"DpiFarAboveIsFour", nullptr, "960", nullptr, 4},
+                      Settings{"DpiWithTrailingSpace", nullptr, "192 ", nullptr, 2},
+                      Settings{"DpiGarbageFallsToGdk", nullptr, "high", "2", 2},
+                      Settings{"DpiZeroFallsToGdk", nullptr, "0", "3", 3},
+                      Settings{"GdkHint", nullptr, nullptr, "2", 2},
+                      Settings{"GdkAboveFourIsFour", nullptr, nullptr, "8", 4},
+                      Settings{"GdkGarbageIsOne", nullptr, nullptr, "x2", 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DeviceScaleTest, DevicePositionsFallInTheBlockTheyLieIn) {
+  const DeviceScale two{2};
+  EXPECT_EQ(two.ToDevice(PxRect{1, 7, 469, 263}), (PxRect{2, 14, 938, 526}));
+  const int device[] = {-3, -2, -1, 0, 1, 2, 3};
+  const int picture[] = {-2, -1, -1, 0, 0, 1, 1};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(two.ToPicture(device[i]), picture[i]) << device[i];
+  // An exposed area is widened to the whole blocks it touches.
+  EXPECT_EQ(two.Covering(PxRect{3, 4, 5, 8}), (PxRect{1, 2, 3, 4}));
+  EXPECT_EQ(DeviceScale{}.Covering(PxRect{3, 4, 5, 8}), (PxRect{3, 4, 5, 8}));
+}
+
+}  // namespace
