@@ -152,6 +152,20 @@ std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
   return maps;
 }
 
+std::vector<Geometry> PopUps(Xvfb& x) {
+  std::vector<Geometry> out;
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x.Dpy(), DefaultRootWindow(x.Dpy()), &root, &parent, &kids, &n)) return out;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(x.Dpy(), kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
+      out.push_back(x.GeometryOf(kids[i]));
+  }
+  if (kids) XFree(kids);
+  return out;
+}
+
 void CopiedProgramTest::SetUp() {
   ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
   ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";

@@ -59,6 +59,9 @@ struct Mapping {
 // the call, until its main window maps.
 std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout);
 
+// Mapped override-redirect windows: the tooltip is the only one the program makes.
+std::vector<Geometry> PopUps(Xvfb& x);
+
 // A copy of the program in a directory of its own, so that its log never
 // meets another test's; the C.UTF-8 locale fixes the log's bytes.
 class CopiedProgramTest : public ::testing::Test {

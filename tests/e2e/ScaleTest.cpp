@@ -149,21 +149,6 @@ TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
   EXPECT_FALSE(WholeBlocks(two));
 }
 
-// Mapped override-redirect windows: the tooltip is the only one the program makes.
-std::vector<Geometry> PopUps(Xvfb& x) {
-  std::vector<Geometry> out;
-  Window root, parent, *kids = nullptr;
-  unsigned int n = 0;
-  if (!XQueryTree(x.Dpy(), DefaultRootWindow(x.Dpy()), &root, &parent, &kids, &n)) return out;
-  for (unsigned int i = 0; i < n; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(x.Dpy(), kids[i], &a) && a.map_state == IsViewable && a.override_redirect)
-      out.push_back(x.GeometryOf(kids[i]));
-  }
-  if (kids) XFree(kids);
-  return out;
-}
-
 TEST_F(DenseScreenTest, TooltipIsTwiceTheSizeUnderTheScaledButton) {
   StartBoth();
   MoveTo(plain, unscaled, kRec.CentreX(), kRec.CentreY());
