@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "stats/modApi.h"
 #include "stats/modVars.h"
+#include "status/StatusReadout.h"
 
 namespace {
 
@@ -128,6 +129,13 @@ void frmQuarnGL::BindHandlers() {
   picSwp.MouseMove = [this](const MouseArgs& a) { PlotMouseMove(4, a); };
   for (platform::Control* c : std::initializer_list<platform::Control*>{&imgDesk, &lblMoveF, &picStat})
     c->MouseMove = [this](const MouseArgs&) { ClearReadout(); };
+
+  // The boxes that retain their drawing are drawn again when the window shows
+  // after being hidden; picProc keeps nothing and fills in with the next fade pass.
+  picMem.Paint = [] { modGraph::GraphRepaint(modGraph::MemGraph); };
+  picMemOs.Paint = [] { modGraph::GraphRepaint(modGraph::MemOsGraph); };
+  picSwp.Paint = [] { modGraph::GraphRepaint(modGraph::SwpGraph); };
+  picStat.Paint = [this] { status_readout::Message(picStat, StripText); };
 }
 
 void frmQuarnGL::Form_Load() {

@@ -84,9 +84,11 @@ class frmQuarnGL : public platform::Form {
   void ClearStrip();    // blanks the strip, unless it holds a message
   void ClearReadout();  // the strip, and every hover flag
   void DropMessage();   // blanks the strip if it holds a message
+  void StripMessage(const std::string& text);  // clears the strip and prints the text
   // The strip holds a message of the log's, which stays until the pointer
   // next comes into a plot's hover zone.
   bool MessageShown = false;
+  std::string StripText;  // what the strip shows, for painting it again
 
   void Form_Load() override;
   void Form_QueryUnload() override;

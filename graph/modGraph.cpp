@@ -132,4 +132,17 @@ void GraphAddPoint(TrailGraph& graph, int32_t X, int32_t Y) {
 
 void GraphFade(TrailGraph& graph) { FadePass(graph, BindingOf(graph)); }
 
+// A pass leaves each live segment in its colour over the older ones, and
+// black wherever no live segment lies: expired ones were erased in order,
+// oldest first, before any live one was drawn again.
+void GraphRepaint(TrailGraph& graph) {
+  const Binding& b = BindingOf(graph);
+  if (!b.Box) return;
+  b.Box->Cls();
+  for (int16_t j = 1; j < graph.Count; ++j) {
+    const TrailPoint& cur = graph.Points[Slot(graph.Head + j)];
+    DrawSegment(b, cur, graph.Points[Slot(graph.Head + j - 1)], cur.Color);
+  }
+}
+
 }  // namespace modGraph

@@ -46,4 +46,9 @@ void GraphAddPoint(TrailGraph& graph, int32_t X, int32_t Y);
 // Redraws every live segment, darkening or erasing the aged ones.
 void GraphFade(TrailGraph& graph);
 
+// Draws the plot afresh from the ring: cleared, then every live segment,
+// oldest first, in its colour. That is what the fade passes leave on it, so
+// a plot whose drawing was held back shows what it would have shown.
+void GraphRepaint(TrailGraph& graph);
+
 }  // namespace modGraph

@@ -66,7 +66,7 @@ void frmQuarnGL::LogFailed(const std::string& message) {
   ReleaseRecord();
   State.LogActive = VbFalse;
   ClearReadout();
-  status_readout::Message(picStat, message);
+  StripMessage(message);
   MessageShown = true;
 }
 

@@ -45,13 +45,16 @@ struct SurfaceOptions {
 };
 
 struct InputEvent {
-  enum class Kind { MouseDown, MouseUp, MouseMove, Leave, Expose, CloseRequest, Terminate };
+  enum class Kind { MouseDown, MouseUp, MouseMove, Leave, Expose, Visibility, CloseRequest, Terminate };
   Kind What = Kind::MouseMove;
   NativeWindow* Window = nullptr;
   int X = 0, Y = 0;    // pointer, pixels in the window
   int Button = 0;      // 1 left, 2 right, 4 middle
   int Shift = 0;       // 1 shift, 2 control, 4 alt
   PxRect Area;         // Expose
+  // Visibility: false once the window is minimised (unmapped) or wholly
+  // covered, true when some of it can be seen again. Sent on changes only.
+  bool Visible = true;
 };
 
 class EventSink {
@@ -96,6 +99,8 @@ class Backend {
   // Text with its top-left corner at (x, y); returns the line height in pixels.
   virtual int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                               Colour colour) = 0;
+  // The height of a line of text in the font, pixels; draws nothing.
+  virtual int TextHeight(const FontDesc& font) = 0;
   virtual Colour GetPixel(NativeSurface* s, int x, int y) = 0;
 
   virtual void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) = 0;

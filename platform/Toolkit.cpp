@@ -159,6 +159,9 @@ struct Toolkit : EventSink {
         for (Control* c : form->controls_)
           if (c->ControlKind() == Control::Kind::Label && c->Visible()) static_cast<Label*>(c)->Paint();
         break;
+      case InputEvent::Kind::Visibility:
+        form->SetHidden(!e.Visible);
+        break;
       case InputEvent::Kind::CloseRequest:
         form->Unload();
         break;
@@ -284,7 +287,7 @@ void PictureBox::SetBackColor(Colour c) {
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2, Colour colour) {
-  if (!native_) return;
+  if (!native_ || owner_.Hidden()) return;
   double ax = x1 / kTwipsPerPixel, ay = y1 / kTwipsPerPixel, bx = x2 / kTwipsPerPixel, by = y2 / kTwipsPerPixel;
   const auto near = [](double v) { return std::fabs(v) <= kLineLimit; };
   if (!(near(ax) && near(ay) && near(bx) && near(by)) && !ClipToLimit(ax, ay, bx, by)) return;
@@ -292,14 +295,15 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, Colour colour) {
 }
 
 void PictureBox::Cls() {
-  if (native_) TheBackend().ClearSurface(native_);
+  if (native_ && !owner_.Hidden()) TheBackend().ClearSurface(native_);
   CurrentX = 0;
   CurrentY = 0;
 }
 
 void PictureBox::Print(const std::string& text) {
   int height = 0;
-  if (native_)
+  if (native_ && owner_.Hidden()) height = TheBackend().TextHeight(Font);
+  else if (native_)
     height = TheBackend().DrawSurfaceText(native_, TwipsToPixels(CurrentX), TwipsToPixels(CurrentY), text, Font,
                                           ResolveColour(ForeColor));
   CurrentX = 0;
@@ -344,6 +348,12 @@ void Image::SetPicture(const Picture& picture) {
   width_ = static_cast<int>(picture_.WidthPx() * kTwipsPerPixel);
   height_ = static_cast<int>(picture_.HeightPx() * kTwipsPerPixel);
   if (!owner_.Loaded()) return;
+  held_ = owner_.Hidden();  // shown with the window
+  if (!held_) ShowPicture();
+}
+
+void Image::ShowPicture() {
+  held_ = false;
   Placed();
   if (native_) TheBackend().SetSurfacePicture(native_, picture_.Native());
 }
@@ -364,7 +374,7 @@ void Label::Placed() {
 // Labels paint on the window's first Expose at the latest, so a window is not
 // held up by its text (and the fonts it needs) before it is on the screen.
 void Label::Paint() {
-  if (!visible_ || !owner_.Shown()) return;
+  if (!visible_ || !owner_.Shown() || owner_.Hidden()) return;  // the Expose on showing paints it
   const PxRect r = PlaceOf(*this);
   TheBackend().ClearArea(owner_.Native(), r);
   if (!caption_.empty()) TheBackend().DrawText(owner_.Native(), r, caption_, Font, ResolveColour(ForeColor), Centred);
@@ -454,6 +464,7 @@ void Form::Unload() {
   native_ = nullptr;
   std::erase(gLoaded, this);
   unloading_ = false;
+  hidden_ = false;
 }
 
 void Form::Move(int, int, int width, int height) {
@@ -480,6 +491,24 @@ void Form::SetShape(const Region& region) {
 
 void Form::DragMove() {
   if (Loaded()) TheBackend().DragMove(native_);
+}
+
+// Showing again draws what was held back: the images' new pictures, then
+// whatever the retained boxes' Paint handlers draw.
+void Form::SetHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  if (hidden) return;
+  for (Control* c : controls_)
+    if (c->ControlKind() == Control::Kind::Image && static_cast<Image*>(c)->held_) static_cast<Image*>(c)->ShowPicture();
+  for (Control* c : controls_) {
+    if (c->ControlKind() != Control::Kind::PictureBox) continue;
+    const auto* box = static_cast<PictureBox*>(c);
+    if (box->AutoRedraw && box->Paint) {
+      auto paint = box->Paint;
+      paint();
+    }
+  }
 }
 
 Control* Form::HitTest(int xPx, int yPx) const {

@@ -112,6 +112,11 @@ class PictureBox : public Control {
 
   bool AutoRedraw = false;  // retained drawing; set before the form loads
   bool AutoSize = false;
+  // While the window is hidden (minimised or wholly covered) Line, Cls and
+  // Print reach no screen. When it shows again, a box that retains its
+  // drawing raises Paint, whose handler draws what it should hold; a box that
+  // does not comes back empty, as when it is uncovered.
+  std::function<void()> Paint;
   Colour ForeColor = SystemColour(8);
   FontDesc Font{"Small Fonts", 6.75f, 204};
   float CurrentX = 0, CurrentY = 0;
@@ -153,8 +158,12 @@ class Image : public Control {
   void Placed() override;
 
  private:
+  friend class Form;
+  void ShowPicture();
+
   NativeSurface* native_ = nullptr;
   Picture picture_;
+  bool held_ = false;  // a picture given while the window was hidden
 };
 
 // Labels paint no background of their own (transparent): the window's
@@ -217,6 +226,9 @@ class Form {
   void Load();
   bool Loaded() const { return native_ != nullptr; }
   bool Shown() const { return Loaded() && shown_before_; }
+  // Minimised or wholly covered, as the window system last told: nothing of
+  // the window is drawn meanwhile.
+  bool Hidden() const { return hidden_; }
   // Loads if needed and makes the window visible, centred on its first display.
   void Show();
   // Raises Form_QueryUnload then Form_Unload and destroys the native window;
@@ -247,10 +259,12 @@ class Form {
   void Attach(Control* c);
   void Detach(Control* c);
   Control* HitTest(int xPx, int yPx) const;
+  void SetHidden(bool hidden);
 
   FormStyle style_;
   NativeWindow* native_ = nullptr;
   bool unloading_ = false;
+  bool hidden_ = false;
   bool shown_before_ = false;
   int width_ = 0, height_ = 0;
   Picture picture_;

@@ -30,7 +30,12 @@ void Message(platform::PictureBox& strip, const std::string& text) {
 
 }  // namespace status_readout
 
-void frmQuarnGL::ShowStat(uint8_t code) { status_readout::Message(picStat, status_readout::ReadoutText(code)); }
+void frmQuarnGL::ShowStat(uint8_t code) { StripMessage(status_readout::ReadoutText(code)); }
+
+void frmQuarnGL::StripMessage(const std::string& text) {
+  StripText = text;
+  status_readout::Message(picStat, text);
+}
 
 void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
   if (!status_readout::InHoverZone(a.X, a.Y)) return;
@@ -43,13 +48,13 @@ void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
 }
 
 void frmQuarnGL::ClearStrip() {
-  if (!MessageShown) picStat.Cls();
+  if (!MessageShown) StripMessage({});
 }
 
 void frmQuarnGL::DropMessage() {
   if (!MessageShown) return;
   MessageShown = false;
-  picStat.Cls();
+  StripMessage({});
 }
 
 void frmQuarnGL::ClearReadout() {

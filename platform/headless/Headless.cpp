@@ -77,6 +77,24 @@ void HeadlessBackend::QueueClose(const Form& form) {
   queue_.push_back(e);
 }
 
+void HeadlessBackend::QueueVisibility(const Form& form, bool visible) { QueueVisibility(form.Native(), visible); }
+
+void HeadlessBackend::QueueVisibility(NativeWindow* w, bool visible) {
+  InputEvent e;
+  e.What = InputEvent::Kind::Visibility;
+  e.Window = w;
+  e.Visible = visible;
+  queue_.push_back(e);
+}
+
+// As the X server does when a window is uncovered: a box that keeps no
+// drawing shows its background.
+void HeadlessBackend::Expose(NativeWindow* w) {
+  for (auto& s : surfaces_)
+    if (s->Window == w && !s->Options.IsImage && !s->Options.Retained)
+      Fill(s->Pixels, s->Pixels.Width, s->Pixels.Height, s->Options.Background);
+}
+
 void HeadlessBackend::QueueTerminate() {
   InputEvent e;
   e.What = InputEvent::Kind::Terminate;
@@ -131,7 +149,11 @@ void HeadlessBackend::SetWindowPicture(NativeWindow* w, const NativePicture* pic
   static_cast<HeadlessWindow*>(w)->Picture = picture;
 }
 
-void HeadlessBackend::MinimiseWindow(NativeWindow* w) { static_cast<HeadlessWindow*>(w)->Minimised = true; }
+// A window manager unmaps a minimised window, and the program hears of it.
+void HeadlessBackend::MinimiseWindow(NativeWindow* w) {
+  static_cast<HeadlessWindow*>(w)->Minimised = true;
+  QueueVisibility(w, false);
+}
 
 void HeadlessBackend::SetWindowShape(NativeWindow* w, const Region& region) {
   auto* hw = static_cast<HeadlessWindow*>(w);
@@ -200,10 +222,13 @@ void HeadlessBackend::DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2,
       img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = colour;
 }
 
-int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontDesc&, Colour) {
+int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontDesc& font,
+                                     Colour) {
   static_cast<HeadlessSurface*>(s)->Texts.push_back(text);
-  return 11;  // a 6.75-point line at 96 dots per inch
+  return TextHeight(font);
 }
+
+int HeadlessBackend::TextHeight(const FontDesc&) { return 11; }  // a 6.75-point line at 96 dots per inch
 
 Colour HeadlessBackend::GetPixel(NativeSurface* s, int x, int y) {
   const PixelImage& img = static_cast<HeadlessSurface*>(s)->Pixels;
@@ -220,6 +245,7 @@ void HeadlessBackend::PumpEvents(EventSink& sink) {
   while (!queue_.empty()) {
     const InputEvent e = queue_.front();
     queue_.pop_front();
+    if (e.What == InputEvent::Kind::Visibility && e.Visible) Expose(e.Window);
     sink.Input(e);
   }
 }

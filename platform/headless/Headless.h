@@ -81,6 +81,10 @@ class HeadlessBackend : public Backend {
   // Scripted input, delivered by the next DoEvents. Coordinates in pixels of the window.
   void QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button = 1, int shift = 0);
   void QueueClose(const Form& form);
+  // The window is minimised or wholly covered (false), or shows again (true),
+  // as a window system tells it. Minimising through the toolkit queues the
+  // first by itself; showing again empties the boxes that keep no drawing.
+  void QueueVisibility(const Form& form, bool visible);
   void QueueTerminate();
   // Called at the start of every DoEvents pump, before queued input is delivered.
   std::function<void()> OnPump;
@@ -117,6 +121,7 @@ class HeadlessBackend : public Backend {
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
   int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                       Colour colour) override;
+  int TextHeight(const FontDesc& font) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
   void HideTooltip() override;
@@ -135,6 +140,9 @@ class HeadlessBackend : public Backend {
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
   std::vector<std::unique_ptr<HeadlessSurface>> surfaces_;
   std::string tooltip_;
+
+  void QueueVisibility(NativeWindow* w, bool visible);
+  void Expose(NativeWindow* w);
 };
 
 // Installs a fresh headless backend (and its fake performance source) and

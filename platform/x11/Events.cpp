@@ -127,6 +127,23 @@ void X11Backend::OnClientMessage(XEvent& xe) {
   Deliver(e);
 }
 
+// A window that is unmapped (minimised) or wholly covered cannot be seen;
+// the toolkit hears only of changes.
+void X11Backend::OnVisibility(XEvent& xe) {
+  X11Window* w = WindowOf(xe.xany.window);
+  if (!w) return;
+  if (xe.type == VisibilityNotify) w->Covered = xe.xvisibility.state == VisibilityFullyObscured;
+  else w->Mapped = xe.type == MapNotify;
+  const bool visible = w->Mapped && !w->Covered;
+  if (visible == w->Visible) return;
+  w->Visible = visible;
+  InputEvent e;
+  e.What = InputEvent::Kind::Visibility;
+  e.Window = w;
+  e.Visible = visible;
+  Deliver(e);
+}
+
 void X11Backend::PumpEvents(EventSink& sink) {
   static const auto handlers = [] {
     std::array<Handler, LASTEvent> h{};
@@ -136,6 +153,9 @@ void X11Backend::PumpEvents(EventSink& sink) {
     h[LeaveNotify] = &X11Backend::OnLeave;
     h[kXExpose] = &X11Backend::OnExpose;
     h[ClientMessage] = &X11Backend::OnClientMessage;
+    h[MapNotify] = &X11Backend::OnVisibility;
+    h[UnmapNotify] = &X11Backend::OnVisibility;
+    h[VisibilityNotify] = &X11Backend::OnVisibility;
     return h;
   }();
   lastSink_ = &sink;

@@ -17,8 +17,8 @@ namespace platform::x11 {
 
 namespace {
 
-constexpr long kEventMask =
-    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | ExposureMask | StructureNotifyMask;
+constexpr long kEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | ExposureMask |
+                            StructureNotifyMask | VisibilityChangeMask;
 
 // The Motif hints most window managers read: flags, functions, decorations, input mode, status.
 constexpr long kMotifDecorations = 1L << 1;

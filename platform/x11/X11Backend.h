@@ -42,6 +42,9 @@ struct X11Window : NativeWindow {
   XftDraw* Draw = nullptr;   // labels' text, made on first use
   PxRect ExposeArea;         // gathered over one Expose series
   bool Shown = false;        // shown once; a second start brings it back
+  bool Mapped = false;
+  bool Covered = false;      // VisibilityFullyObscured
+  bool Visible = true;       // as last told to the toolkit, which starts out drawing
 };
 
 struct X11Surface : NativeSurface {
@@ -98,6 +101,7 @@ class X11Backend : public Backend {
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
   int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                       Colour colour) override;
+  int TextHeight(const FontDesc& font) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
 
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
@@ -124,6 +128,7 @@ class X11Backend : public Backend {
   void OnLeave(XEvent& e);
   void OnExpose(XEvent& e);
   void OnClientMessage(XEvent& e);
+  void OnVisibility(XEvent& e);  // MapNotify, UnmapNotify and VisibilityNotify
   void Deliver(const InputEvent& e);
 
   // Drawing helpers (Surfaces.cpp)
