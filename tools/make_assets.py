@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws Quarnview's pictures into assets/: the skin, mask, panel, the twelve
-button pictures, the splash picture and the window icon.
+button pictures, the splash picture, the window icon and the desktop's icons
+(assets/icons/quarnview-SIZE.png).
 
 Run with Debian's python3 (python3-pil, fonts-dejavu-core):
     /usr/bin/python3 tools/make_assets.py
@@ -348,18 +349,22 @@ ICON_COLOURS = {
 }
 
 
-def draw_icon():
-    """The block on a transparent ground: (RGB image, opaque flags)."""
-    image = Image.new("RGB", (32, 32), BLACK)
-    shape = Image.new("1", (32, 32), 0)
+def draw_icon(size=32, outline=1):
+    """The block on a transparent ground, size x size: (RGB image, opaque flags).
+
+    The design is laid out on a 32 x 32 grid; other sizes scale the grid and
+    round each corner to the nearest pixel, with outlines `outline` wide."""
+    image = Image.new("RGB", (size, size), BLACK)
+    shape = Image.new("1", (size, size), 0)
     draw, cut = ImageDraw.Draw(image), ImageDraw.Draw(shape)
     c = ICON_COLOURS
     front_left, front_right, depth = 5, 18, 6        # the side face recedes 6 pixels up and right
     top, band_top, base_top, bottom = 8, 16, 20, 28  # rows on the front face
 
     def polygon(points, colour):
-        draw.polygon(points, fill=colour, outline=BLACK)
-        cut.polygon(points, fill=1, outline=1)
+        scaled = [(int(x * size / 32 + 0.5), int(y * size / 32 + 0.5)) for x, y in points]
+        draw.polygon(scaled, fill=colour, outline=BLACK, width=outline)
+        cut.polygon(scaled, fill=1, outline=1, width=outline)
 
     # The shadow falls on the ground to the right, behind the side face.
     polygon([(front_right, bottom), (front_right + depth, bottom - depth), (31, bottom - depth + 1),
@@ -373,6 +378,27 @@ def draw_icon():
         polygon([(front_right, y1), (front_right + depth, y1 - depth), (front_right + depth, y2 - depth),
                  (front_right, y2)], c[side])
     return image, [bool(v) for v in shape.getdata()]
+
+
+# The desktop's icon theme sizes. Up to 32 pixels the block is drawn pixel for
+# pixel with one-pixel outlines, as the window icon is; larger sizes are drawn
+# four times over and reduced, with outlines a pixel wide per 64 pixels of size.
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+OVERSAMPLE = 4
+
+
+def theme_icon(size):
+    """The block at size x size as an RGBA picture."""
+    if size <= 32:
+        image, opaque = draw_icon(size)
+    else:
+        big = size * OVERSAMPLE
+        image, opaque = draw_icon(big, outline=max(OVERSAMPLE, big // 64))
+    alpha = Image.new("L", image.size)
+    alpha.putdata([255 if o else 0 for o in opaque])
+    rgba = image.convert("RGBA")
+    rgba.putalpha(alpha)
+    return rgba if rgba.size == (size, size) else rgba.resize((size, size), Image.BOX)
 
 
 def ico_bytes(image, opaque):
@@ -401,6 +427,9 @@ def make_icon():
     image, opaque = draw_icon()
     with open(os.path.join(ASSETS, "quarnview.ico"), "wb") as f:
         f.write(ico_bytes(image, opaque))
+    os.makedirs(os.path.join(ASSETS, "icons"), exist_ok=True)
+    for size in THEME_SIZES:
+        theme_icon(size).save(os.path.join(ASSETS, "icons", "quarnview-%d.png" % size), optimize=True)
 
 
 if __name__ == "__main__":
