@@ -1,7 +1,9 @@
 # Sourced by tools/run and tools/test: installs the Debian packages a step
 # needs when any is missing (apt-get update first), as root or through sudo.
 BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core fonts-dejavu-extra"
-TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales"
+# What tools/package needs to make and check the Debian package.
+PACKAGE_PACKAGES="dpkg-dev file lintian"
+TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 
 ensure_packages() {
   local missing=() p
