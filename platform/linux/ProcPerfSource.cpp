@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kSuccess = 0;
 constexpr int32_t kFileNotFound = 2;
 constexpr int32_t kInvalidHandle = 6;
+constexpr int32_t kInvalidData = 13;
 constexpr int32_t kMoreData = 234;
 constexpr uint32_t kRegDword = 4;
 constexpr uint32_t kRegQword = 11;
@@ -42,6 +43,10 @@ constexpr std::size_t kMemFieldCount = std::size(kMemFields);
 // Keeps every byte count below 2^63 / 1024, so sums of a few never overflow.
 constexpr uint64_t kMaxKb = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / 1024;
 
+// The files are a few KiB, a few hundred on machines with hundreds of CPUs;
+// anything longer is not what it should be, and is not read to its end.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+
 // Plain reads: a stream would set up its locale machinery twice a second.
 std::optional<std::string> ReadWhole(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -51,7 +56,7 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
       ::close(fd);
       return std::nullopt;
     }
@@ -103,6 +108,12 @@ bool ParseStat(std::string_view text, ProcPerfSource::CpuTimes& cpu) {
   return false;
 }
 
+// Both are byte counts, never negative.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  return b > kMax - a ? kMax : a + b;
+}
+
 bool ParseMeminfo(std::string_view text, ProcPerfSource::Snapshot& s) {
   if (!Complete(text)) return false;
   std::optional<int64_t> bytes[kMemFieldCount];
@@ -119,18 +130,21 @@ bool ParseMeminfo(std::string_view text, ProcPerfSource::Snapshot& s) {
     bytes[field - std::begin(kMemFields)] = static_cast<int64_t>(kb * 1024);
   }
   if (!bytes[kMemTotal] || !bytes[kMemAvailable] || *bytes[kMemTotal] == 0) return false;
-  s.Memory = {*bytes[kMemTotal], *bytes[kMemAvailable]};
+  s.Memory = {*bytes[kMemTotal], std::min(*bytes[kMemAvailable], *bytes[kMemTotal])};
   s.Locked = 0;
-  for (std::size_t i = kFirstLocked; i < kMemFieldCount; ++i) s.Locked += bytes[i].value_or(0);
+  for (std::size_t i = kFirstLocked; i < kMemFieldCount; ++i) s.Locked = SaturatingAdd(s.Locked, bytes[i].value_or(0));
   s.Swap = std::max<int64_t>(0, bytes[kSwapTotal].value_or(0) - bytes[kSwapFree].value_or(0));
   return true;
 }
 
-// Busy share of the time between two readings; a counter that ran backwards
-// counts as no change.
-int32_t BusyPercent(const ProcPerfSource::CpuTimes& before, const ProcPerfSource::CpuTimes& after) {
+// Busy share of the time between two readings; none when a counter ran
+// backwards, since the difference then means nothing.
+std::optional<int32_t> BusyPercent(const ProcPerfSource::CpuTimes& before, const ProcPerfSource::CpuTimes& after) {
   ProcPerfSource::CpuTimes d;
-  for (std::size_t i = 0; i < d.size(); ++i) d[i] = after[i] > before[i] ? after[i] - before[i] : 0;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    if (after[i] < before[i]) return std::nullopt;
+    d[i] = after[i] - before[i];
+  }
   // Summed in double: no overflow, and exact for any real count of jiffies.
   const double idle = static_cast<double>(d[kIdle]) + static_cast<double>(d[kIoWait]);
   double busy = 0;
@@ -171,7 +185,9 @@ int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
   return kSuccess;
 }
 
-int32_t ProcPerfSource::CpuReading(const OpenKey& key) {
+// None when the counters ran backwards: the query then fails and the caller
+// keeps its previous figure, and the new counters are the next baseline.
+std::optional<int32_t> ProcPerfSource::CpuReading(const OpenKey& key) {
   switch (key.Kind) {
     case Subkey::Start:
       baseline_ = key.Taken.Cpu;
@@ -183,7 +199,7 @@ int32_t ProcPerfSource::CpuReading(const OpenKey& key) {
       break;
   }
   // A reading of a counter never started starts it.
-  const int32_t usage = baseline_ ? BusyPercent(*baseline_, key.Taken.Cpu) : 0;
+  const std::optional<int32_t> usage = baseline_ ? BusyPercent(*baseline_, key.Taken.Cpu) : 0;
   baseline_ = key.Taken.Cpu;
   return usage;
 }
@@ -192,7 +208,10 @@ int32_t ProcPerfSource::Query(PerfKey key, std::string_view name, uint32_t& type
   const auto open = keys_.find(key);
   if (open == keys_.end()) return kInvalidHandle;
   const Snapshot& taken = open->second.Taken;
-  if (name == kCpuUsage) return Store(CpuReading(open->second), type, data, size);
+  if (name == kCpuUsage) {
+    const std::optional<int32_t> usage = CpuReading(open->second);
+    return usage ? Store(*usage, type, data, size) : kInvalidData;
+  }
   if (name == kLocked) return Store(taken.Locked, type, data, size);
   if (name == kSwap) return Store(taken.Swap, type, data, size);
   return kFileNotFound;

@@ -38,7 +38,7 @@ class ProcPerfSource : public PerfSource {
     Snapshot Taken;
   };
 
-  int32_t CpuReading(const OpenKey& key);
+  std::optional<int32_t> CpuReading(const OpenKey& key);
 
   std::string root_;
   std::map<PerfKey, OpenKey> keys_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -107,7 +108,8 @@ TEST_F(ProcDirTest, OpenFailsOnAnythingButFullWellFormedFiles) {
   struct Case {
     const char* What;
     const char* File;
-    std::optional<std::string> Text;  // none: the file is missing
+    std::optional<std::string> Text;  // none: the file is missing, or a link to LinkTo
+    const char* LinkTo = nullptr;
   };
   const Case cases[] = {
       {"missing meminfo", "meminfo", std::nullopt},
@@ -126,12 +128,15 @@ TEST_F(ProcDirTest, OpenFailsOnAnythingButFullWellFormedFiles) {
       {"no cpu line", "stat", stat.substr(stat.find('\n') + 1)},
       {"cpu line of three fields", "stat", "cpu  1 2 3\n"},
       {"garbage in the cpu line", "stat", "cpu  1 2 3 4x 5\n"},
+      {"stat beyond a MiB", "stat", stat + "intr " + std::string(1 << 20, '7') + "\n"},
+      {"endless stat", "stat", std::nullopt, "/dev/zero"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     SetUp();
+    fs::remove(dir / c.File);
     if (c.Text) Write(c.File, *c.Text);
-    else fs::remove(dir / c.File);
+    else if (c.LinkTo) fs::create_symlink(c.LinkTo, dir / c.File);
     ProcPerfSource source(dir.string());
     for (std::string_view subkey : {kStart, kRead, kStop}) EXPECT_FALSE(Opens(source, subkey)) << subkey;
     platform::MemoryStatus m{1, 1};
@@ -140,26 +145,38 @@ TEST_F(ProcDirTest, OpenFailsOnAnythingButFullWellFormedFiles) {
   }
 }
 
-TEST_F(ProcDirTest, LockedAndSwapFromOlderAndNewerKernels) {
+TEST_F(ProcDirTest, MemoryFiguresFromOlderAndNewerKernelsAndOddValues) {
+  const std::string mem = "MemTotal: 2048 kB\nMemAvailable: 1024 kB\n";
+  const std::string largest = " 9007199254740991 kB\n";  // the most bytes that fit 63 bits, in kB
   struct Case {
     const char* What;
-    std::string Lines;
-    int64_t LockedKb, SwapKb;
+    std::string Meminfo;
+    int64_t Locked, Swap, Available;  // bytes
   };
   const Case cases[] = {
-      {"every field", "SUnreclaim: 1 kB\nKernelStack: 2 kB\nPageTables: 4 kB\nPercpu: 8 kB\nVmallocUsed: 16 kB\n"
-                      "Mlocked: 32 kB\nSwapTotal: 1000 kB\nSwapFree: 400 kB\n", 63, 600},
-      {"no Percpu nor SUnreclaim (3.x)", "KernelStack: 2 kB\nPageTables: 4 kB\nVmallocUsed: 16 kB\nMlocked: 32 kB\n", 54, 0},
-      {"look-alike names are other lines", "SecPageTables: 100 kB\nPageTables: 4 kB\nMlocked2: 7 kB\n", 4, 0},
-      {"more swap free than swap", "SwapTotal: 100 kB\nSwapFree: 200 kB\n", 0, 0},
-      {"tabs and no padding", "Mlocked:\t5 kB\nSwapTotal:9 kB\n", 5, 9},
+      {"every field", mem + "SUnreclaim: 1 kB\nKernelStack: 2 kB\nPageTables: 4 kB\nPercpu: 8 kB\nVmallocUsed: 16 kB\n"
+                      "Mlocked: 32 kB\nSwapTotal: 1000 kB\nSwapFree: 400 kB\n", 63 * kKiB, 600 * kKiB, 1024 * kKiB},
+      {"no Percpu nor SUnreclaim (3.x)", mem + "KernelStack: 2 kB\nPageTables: 4 kB\nVmallocUsed: 16 kB\nMlocked: 32 kB\n",
+       54 * kKiB, 0, 1024 * kKiB},
+      {"look-alike names are other lines", mem + "SecPageTables: 100 kB\nPageTables: 4 kB\nMlocked2: 7 kB\n", 4 * kKiB, 0,
+       1024 * kKiB},
+      {"more swap free than swap", mem + "SwapTotal: 100 kB\nSwapFree: 200 kB\n", 0, 0, 1024 * kKiB},
+      {"tabs and no padding", mem + "Mlocked:\t5 kB\nSwapTotal:9 kB\n", 5 * kKiB, 9 * kKiB, 1024 * kKiB},
+      {"more available than there is", "MemTotal: 2048 kB\nMemAvailable: 4096 kB\n", 0, 0, 2048 * kKiB},
+      {"a sum beyond 63 bits stops at the largest", mem + "SUnreclaim:" + largest + "KernelStack:" + largest +
+           "PageTables:" + largest + "Percpu:" + largest + "VmallocUsed:" + largest + "Mlocked:" + largest,
+       std::numeric_limits<int64_t>::max(), 0, 1024 * kKiB},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    Write("meminfo", "MemTotal: 2048 kB\nMemAvailable: 1024 kB\n" + c.Lines);
+    Write("meminfo", c.Meminfo);
     ProcPerfSource source(dir.string());
-    EXPECT_EQ(Read<int64_t>(source, kRead, "VMM\\cpgLocked"), c.LockedKb * kKiB);
-    EXPECT_EQ(Read<int64_t>(source, kRead, "VMM\\cpgSwap"), c.SwapKb * kKiB);
+    EXPECT_EQ(Read<int64_t>(source, kRead, "VMM\\cpgLocked"), c.Locked);
+    EXPECT_EQ(Read<int64_t>(source, kRead, "VMM\\cpgSwap"), c.Swap);
+    platform::MemoryStatus m;
+    source.GlobalMemoryStatus(m);
+    EXPECT_EQ(m.TotalPhys, 2048 * kKiB);
+    EXPECT_EQ(m.AvailPhys, c.Available);
   }
 }
 
@@ -179,7 +196,6 @@ TEST_F(ProcDirTest, CpuUsageBetweenTwoReadings) {
       {"12.5 goes to 12", "cpu  0 0 0 0 0 0 0 0 0 0", "cpu  1 0 0 7 0 0 0 0 0 0", 12},
       {"37.5 goes to 38", "cpu  0 0 0 0 0 0 0 0 0 0", "cpu  3 0 0 5 0 0 0 0 0 0", 38},
       {"no time passed", "cpu  5 5 5 5 5 5 5 5 0 0", "cpu  5 5 5 5 5 5 5 5 0 0", 0},
-      {"idle ran backwards", "cpu  100 0 0 1000 0 0 0 0 0 0", "cpu  130 0 0 900 10 0 0 0 0 0", 75},
       {"four fields of an old kernel", "cpu  100 0 100 800", "cpu  200 0 100 1100", 25},
   };
   for (const Case& c : cases) {
@@ -196,7 +212,7 @@ TEST_F(ProcDirTest, EachReadingIsTheBaselineOfTheNextUntilStopped) {
   struct Step {
     const char* Stat;
     std::string_view Subkey;
-    int32_t Usage;
+    std::optional<int32_t> Usage;  // none: the query fails and leaves the value alone
   };
   const Step steps[] = {
       {"cpu  0 0 0 100\n", kRead, 0},      // never started: the first reading starts it
@@ -207,11 +223,25 @@ TEST_F(ProcDirTest, EachReadingIsTheBaselineOfTheNextUntilStopped) {
       {"cpu  200 0 0 300\n", kStop, 0},    //
       {"cpu  300 0 0 300\n", kRead, 0},    // stopped: starts again
       {"cpu  350 0 0 350\n", kRead, 50},   //
+      {"cpu  380 0 0 250\n", kRead, {}},   // idle ran backwards: no reading (not 100 %),
+      {"cpu  390 0 0 260\n", kRead, 50},   //   and a new baseline
+      {"cpu  380 0 0 300\n", kRead, {}},   // so did user
+      {"cpu  380 0 0 400\n", kRead, 0},    //
   };
   ProcPerfSource source(dir.string());
   for (const Step& s : steps) {
     Write("stat", s.Stat);
-    EXPECT_EQ(Cpu(source, s.Subkey), s.Usage) << s.Stat << s.Subkey;
+    PerfKey key = 0;
+    ASSERT_EQ(source.Open(s.Subkey, 0, key), 0) << s.Stat;
+    constexpr int32_t kUntouched = -7;
+    int32_t usage = kUntouched;
+    uint32_t type = 0, size = sizeof usage;
+    const bool read = source.Query(key, "KERNEL\\CPUUsage", type, &usage, size) == 0;
+    source.Close(key);
+    EXPECT_EQ(read ? std::optional<int32_t>(usage) : std::nullopt, s.Usage) << s.Stat << s.Subkey;
+    if (!read) {
+      EXPECT_EQ(usage, kUntouched) << s.Stat;
+    }
   }
 }
 
