@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +24,18 @@ std::string AppPath() {
 
 namespace {
 
+// Whether the system can take the path at all: a longer one would be refused
+// only after the directories before the long part were made.
+bool FitsLimits(const std::string& path) {
+  if (path.size() >= PATH_MAX) return false;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    if (slash - start > NAME_MAX) return false;
+  return path.size() - start <= NAME_MAX;
+}
+
 bool MakeDirs(const std::string& path) {
+  if (!FitsLimits(path)) return false;
   for (std::size_t i = 1; i <= path.size(); ++i) {
     if (i < path.size() && path[i] != '/') continue;
     const std::string part = path.substr(0, i);

@@ -1,6 +1,9 @@
 // The numbered text files on Linux: what an open accepts at the path, a disk
-// that fills in the middle of a line, and a file whose name is gone.
+// that fills in the middle of a line, a file whose name is gone; and the
+// state directory the log falls back to.
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
 
 #include <sys/stat.h>
 
@@ -94,6 +97,31 @@ TEST_F(FileTest, AFileNoNameLeadsToTakesNoLine) {
   fs::remove_all(dir);
   EXPECT_FALSE(platform::FilePrintLine(kNumber, "lost"));
   EXPECT_TRUE(platform::FileIsOpen(kNumber)) << "the caller closes it";
+}
+
+TEST_F(FileTest, AStateDirectoryTooLongToMakeLeavesNothingHalfMade) {
+  std::string deep = (dir / "deep").string();
+  while (deep.size() < 5000) deep += "/a";
+  struct Case {
+    const char* What;
+    std::string Base;
+    bool Made;
+  };
+  const Case cases[] = {
+      {"a path beyond the system's limit", deep, false},
+      {"a name beyond the system's limit", (dir / "new" / std::string(300, 'x')).string(), false},
+      {"a path that fits", (dir / "new").string(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    setenv("XDG_STATE_HOME", c.Base.c_str(), 1);
+    const std::string made = platform::StateDirectory();
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(made, c.Made ? c.Base + "/quarnview" : "");
+    EXPECT_EQ(fs::is_directory(made), c.Made);
+    EXPECT_EQ(fs::exists(dir / "deep"), false);
+    EXPECT_EQ(fs::exists(dir / "new"), c.Made);
+  }
 }
 
 }  // namespace
