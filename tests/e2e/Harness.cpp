@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -307,11 +308,38 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+namespace {
+
+std::vector<std::string>& TempPaths() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+
+// What a test left under the temporary directory goes when it passed, and
+// stays for a look when it failed.
+class TempPathSweeper : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    std::error_code ignored;
+    if (test.result()->Passed())
+      for (const std::string& path : TempPaths()) std::filesystem::remove_all(path, ignored);
+    TempPaths().clear();
+  }
+};
+
+const bool kSweeperInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TempPathSweeper);
+  return true;
+}();
+
+}  // namespace
+
 std::string TempPath(const std::string& stem) {
   static int serial = 0;
   const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/quarn-e2e-" + std::to_string(getpid()) + "-" +
-         std::to_string(++serial) + "-" + stem;
+  const std::string path = std::string(dir && *dir ? dir : "/tmp") + "/quarn-e2e-" + std::to_string(getpid()) + "-" +
+                           std::to_string(++serial) + "-" + stem;
+  TempPaths().push_back(path);
+  return path;
 }
 
 }  // namespace e2e

@@ -96,7 +96,9 @@ extern const std::vector<std::string> kNoScaleSettings;
 Child LaunchProgram(const std::string& display, const std::string& stderrFile,
                     std::vector<std::string> extraEnv = {});
 std::string ReadFile(const std::string& path);
-std::string TempPath(const std::string& stem);  // a fresh path under the test's temporary directory
+// A fresh path under the temporary directory; whatever is made there is
+// removed when the test passes.
+std::string TempPath(const std::string& stem);
 
 // A fresh server per test and the program started on it.
 class ProgramTest : public ::testing::Test {
