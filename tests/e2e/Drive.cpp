@@ -172,9 +172,10 @@ void CopiedProgramTest::SetUp() {
   fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
 }
 
-Window CopiedProgramTest::StartMain() {
+Window CopiedProgramTest::StartMain(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env{"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"};
   env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   program = Child::Start(dir.Path() + "/quarnview", env, stderrPath);
   Window w = None;
   WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; });

@@ -69,7 +69,7 @@ class CopiedProgramTest : public ::testing::Test {
   explicit CopiedProgramTest(int dpi = 96) : server(dpi) {}
   static constexpr Duration kMapTimeout = 10s;
   void SetUp() override;
-  Window StartMain();
+  Window StartMain(const std::vector<std::string>& extraEnv = {});
   std::string LogPath() const { return dir.Path() + "/monitor.log"; }
   // Opens openbox on the server and waits until it has taken over.
   bool StartWindowManager();
