@@ -3,6 +3,8 @@
 BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core fonts-dejavu-extra"
 # What tools/package needs to make and check the Debian package.
 PACKAGE_PACKAGES="dpkg-dev file lintian"
+# What tools/screenshot.sh needs besides the build.
+SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 
 ensure_packages() {
