@@ -4,33 +4,37 @@
 # window) and peak RSS (VmHWM). No window manager runs. Start-up time is
 # tools/startup.sh's.
 #
-# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP]
+# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP] [-s SCALE]
 #   -b  the program (default: build/release/quarnview)
 #   -t  length of the measuring window (default 60)
 #   -w  warm-up before the window (default 5)
-# Targets: program <= 0.25 %, X server <= 0.15 %, peak RSS <= 5 MiB.
+#   -s  the scale factor, 1 to 4 (default 1): a screen of 96 x SCALE dpi
+# Targets: program <= 0.25 %, X server <= 0.15 %, peak RSS <= 5 MiB; at
+# scale 2, at most 1.5 times the scale-1 CPU of each.
 set -u
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview WIN=60 WARM=5
-while getopts "b:t:w:" o; do
+BIN=build/release/quarnview WIN=60 WARM=5 SCALE=1
+while getopts "b:t:w:s:" o; do
   case $o in
-    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;;
-    *) sed -n '2,11p' "$0"; exit 2;;
+    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;; s) SCALE=$OPTARG;;
+    *) sed -n '2,13p' "$0"; exit 2;;
   esac
 done
+case $SCALE in [1-4]) ;; *) echo "the scale is a whole number from 1 to 4"; exit 2;; esac
 [ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
 WORK=$(mktemp -d /tmp/quarn-measure.XXXXXX)
 HZ=$(getconf CLK_TCK)
 
 # ---- a fresh server; -displayfd picks a free display number
 exec 3> >(cat > "$WORK/display")
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi $((96 * SCALE)) -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
 XPID=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 [ -s "$WORK/display" ] || { echo "Xvfb did not start (see $WORK/xvfb.log)"; kill $XPID; exit 1; }
 export DISPLAY=:$(head -1 "$WORK/display")
-export XDG_STATE_HOME=$WORK/state
+export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
+unset GDK_SCALE
 PID=""
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null
@@ -55,7 +59,7 @@ sched_ns() { local sum=0 t a; for t in /proc/"$1"/task/*/schedstat; do read -r a
 ticks() { local s; s=$(<"/proc/$1/stat"); s=${s##*) }; local -a f; read -ra f <<< "$s"; echo $((f[11] + f[12])); }
 kb() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }
 
-echo "quarnview on Xvfb $DISPLAY, $(nproc) CPUs, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "quarnview at scale $SCALE on Xvfb $DISPLAY, $(nproc) CPUs, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # ---- running cost
 launch

@@ -42,7 +42,8 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$WORK/display")"
 
-XDG_STATE_HOME=$WORK/state LC_ALL=C.UTF-8 "$BIN" 2>"$WORK/stderr" &
+# The picture is of the window at its own size, whatever the scale settings say.
+XDG_STATE_HOME=$WORK/state LC_ALL=C.UTF-8 QUARNVIEW_SCALE=1 "$BIN" 2>"$WORK/stderr" &
 QPID=$!
 WIN=""
 for _ in $(seq 100); do
