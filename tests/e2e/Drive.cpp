@@ -118,6 +118,12 @@ Text TextProperty(Xvfb& x, Window w, const char* property) {
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
 
+int LineEnds(const std::string& text) {
+  int n = 0;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+  return n;
+}
+
 std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
   Display* dpy = x.Dpy();  // it has followed the root's children since the server started
   const Window root = DefaultRootWindow(dpy);

@@ -46,6 +46,8 @@ struct Text {
 Text TextProperty(Xvfb& x, Window w, const char* property);
 
 bool FileExists(const std::string& path);
+// The CR LF line ends in a text.
+int LineEnds(const std::string& text);
 
 // What was seen of a top-level window when it was mapped.
 struct Mapping {

@@ -16,13 +16,6 @@ using namespace places;
 constexpr Duration kShortly = 1500ms;
 constexpr int kDx = 10, kDy = 5;
 
-int Lines(const std::string& path) {
-  const std::string text = ReadFile(path);
-  int n = 0;
-  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
-  return n;
-}
-
 class HeldDragTest : public CopiedProgramTest {
  protected:
   void TearDown() override {
@@ -34,7 +27,7 @@ class HeldDragTest : public CopiedProgramTest {
   // keeps as they are.
   void RecordAndHoldADrag(Window w, int& lines) {
     ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
-    ASSERT_TRUE(WaitUntil(3s, [&] { return Lines(LogPath()) >= 3; })) << "no first line";
+    ASSERT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
     const Geometry before = server.GeometryOf(w);
     server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
     server.Press(1);
@@ -42,9 +35,9 @@ class HeldDragTest : public CopiedProgramTest {
     std::this_thread::sleep_for(200ms);  // the move starts from where the pointer is when it begins
     server.MovePointer(before.X + kSkinX + kDx, before.Y + kSkinY + kDy);
     ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + kDx; })) << "no drag";
-    lines = Lines(LogPath());
+    lines = LineEnds(ReadFile(LogPath()));
     std::this_thread::sleep_for(kShortly);
-    ASSERT_EQ(Lines(LogPath()), lines) << "the loop ran during the drag";
+    ASSERT_EQ(LineEnds(ReadFile(LogPath())), lines) << "the loop ran during the drag";
   }
 
   bool held = false;
@@ -69,7 +62,7 @@ TEST_F(HeldDragTest, UnmappingTheWindowLetsTheLoopRunWhileTheButtonIsStillDown) 
   ASSERT_NO_FATAL_FAILURE(RecordAndHoldADrag(w, lines));
   XUnmapWindow(server.Dpy(), w);
   XSync(server.Dpy(), False);
-  EXPECT_TRUE(WaitUntil(3s, [&] { return Lines(LogPath()) >= lines + 2; })) << "no lines after the unmap";
+  EXPECT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) >= lines + 2; })) << "no lines after the unmap";
 }
 
 }  // namespace

@@ -27,12 +27,6 @@ std::map<std::string, double> Figures(const std::string& path) {
   return figures;
 }
 
-int Lines(const std::string& text) {
-  int n = 0;
-  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
-  return n;
-}
-
 TEST_F(CopiedProgramTest, ASlowDiskIsWaitedForOnlyWhenTheRecordingStops) {
   const std::string report = dir.Path() + "/pace";
   const Window w =
@@ -46,7 +40,7 @@ TEST_F(CopiedProgramTest, ASlowDiskIsWaitedForOnlyWhenTheRecordingStops) {
   program.Signal(SIGTERM);
   ASSERT_EQ(program.WaitExit(2s), 0) << ReadFile(stderrPath);
 
-  EXPECT_GE(Lines(ReadFile(LogPath())), 2 + 3) << "the header and a line a second";
+  EXPECT_GE(LineEnds(ReadFile(LogPath())), 2 + 3) << "the header and a line a second";
   auto figures = Figures(report);
   EXPECT_EQ(figures["syncs"], 1) << "the loop synced while recording, or not at Stop";
   std::cout << "loop period with every sync 400 ms long, over " << figures["periods"] << " iterations: mean "

@@ -52,7 +52,8 @@ TEST_F(FileTest, OpenTakesOnlyARegularFileAtThePath) {
   const Case cases[] = {
       {"nothing there", [](const fs::path&) {}, true},
       {"a file with lines", [](const fs::path& p) { std::ofstream(p) << "old\r\n"; }, true},
-      {"a FIFO, which would wait for a reader", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+      {"a FIFO, which would wait for a reader", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       false},
       {"a link to a file", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "target", p); }, false},
       {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }, false},
       {"a directory", [](const fs::path& p) { fs::create_directory(p); }, false},
