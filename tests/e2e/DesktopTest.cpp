@@ -46,19 +46,32 @@ int Start(int monitorStart, int monitorLength, int length) {
   return monitorStart + std::max(0, (monitorLength - length) / 2);
 }
 
-class PlacementTest : public ProgramTest, public ::testing::WithParamInterface<MonitorCase> {};
-
-TEST_P(PlacementTest, SplashAndMainWindowOpenOnTheMonitor) {
-  for (const Monitor& m : GetParam().Monitors) ASSERT_TRUE(SetMonitor(server, m)) << m.Name;
-  program = LaunchProgram(server.Name(), stderrPath);
-  const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
-  ASSERT_GE(maps.size(), 2u) << "the splash or the main window never mapped\n" << ReadFile(stderrPath);
-  const Monitor& on = GetParam().Expected;
+// Starts the program on the server and checks where its two windows map.
+void ExpectBothOn(Xvfb& server, const Monitor& on) {
+  const std::string err = TempPath("stderr");
+  Child program = LaunchProgram(server.Name(), err);
+  const std::vector<Mapping> maps = WatchMaps(server, 10s);
+  ASSERT_GE(maps.size(), 2u) << "the splash or the main window never mapped\n" << ReadFile(err);
   const Geometry splash = maps.front().Place, main = maps.back().Place;
   EXPECT_NEAR(splash.X, Start(on.X, on.Width, kSplashWidth), 1);
   EXPECT_NEAR(splash.Y, Start(on.Y, on.Height, kSplashHeight), 1);
   EXPECT_NEAR(main.X, Start(on.X, on.Width, kWidth), 1);
   EXPECT_NEAR(main.Y, Start(on.Y, on.Height, kHeight), 1);
+}
+
+class PlacementTest : public ::testing::TestWithParam<MonitorCase> {};
+
+TEST_P(PlacementTest, SplashAndMainWindowOpenOnTheMonitor) {
+  Xvfb server;
+  ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+  for (const Monitor& m : GetParam().Monitors) ASSERT_TRUE(SetMonitor(server, m)) << m.Name;
+  ExpectBothOn(server, GetParam().Expected);
+}
+
+TEST(PlacementWithoutRandrTest, BothWindowsCentreOnTheWholeScreen) {
+  Xvfb server(96, {"-extension", "RANDR"});
+  ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+  ExpectBothOn(server, {"screen", 0, 0, 1024, 768});
 }
 
 constexpr Monitor kLeft{"left", 0, 0, 512, 768}, kRight{"right", 512, 0, 512, 768};

@@ -97,7 +97,7 @@ std::optional<int> Child::WaitExit(Duration timeout) {
 
 // -displayfd lets the server pick a free display and tell us which, so
 // tests running in parallel never collide.
-Xvfb::Xvfb(int dpi) {
+Xvfb::Xvfb(int dpi, const std::vector<std::string>& serverArgs) {
   int fds[2];
   if (pipe(fds) != 0) return;
   server_ = fork();
@@ -107,9 +107,10 @@ Xvfb::Xvfb(int dpi) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    ExecWith({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-dpi", std::to_string(dpi),
-              "-nolisten", "tcp", "-noreset"},
-             {});
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                  "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
+    argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+    ExecWith(argv, {});
   }
   close(fds[1]);
   std::string number;

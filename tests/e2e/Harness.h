@@ -54,8 +54,8 @@ class Xvfb {
  public:
   // Starts the server; Ok() tells whether it came up. A dpi other than 96 is
   // the screen's density, with Xft.dpi in the resources saying so, as a
-  // desktop sets it for a dense screen.
-  explicit Xvfb(int dpi = 96);
+  // desktop sets it for a dense screen. serverArgs go to Xvfb as well.
+  explicit Xvfb(int dpi = 96, const std::vector<std::string>& serverArgs = {});
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
