@@ -25,8 +25,13 @@ found=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ -z "$(cd "$root" && find . ! -path './usr/local*' ! -path . ! -path ./usr)" ] || fail "files outside the prefix"
 
 [ -x "$prefix/bin/quarnview" ] || fail "the program is not executable"
-[ "$("$prefix/bin/quarnview" --version)" = "quarnview $(sed -n 's/^quarnview (\(.*\)) .*/\1/p;q' "$(dirname "$0")/../../dist/debian/changelog")" ] ||
-  fail "--version and the changelog name different versions"
+# Every file that names the version names the program's.
+version=$("$prefix/bin/quarnview" --version | sed -n 's/^quarnview //p')
+[ -n "$version" ] || fail "--version prints no version"
+zcat "$share/doc/quarnview/changelog.gz" | head -n1 | grep -q "^quarnview ($version) " || fail "the changelog is not at $version"
+zcat "$share/man/man1/quarnview.1.gz" | grep -q "^\.TH QUARNVIEW 1 .* \"Quarnview $version\"" || fail "the manual page is not at $version"
+grep -q "<release version=\"$version\"" "$share/metainfo/example.quarnview.Quarnview.metainfo.xml" ||
+  fail "the AppStream data has no release $version"
 
 for size in 16 22 24 32 48 64 128 256; do
   file -b "$share/icons/hicolor/${size}x${size}/apps/quarnview.png" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
