@@ -27,6 +27,7 @@ class X11Backend;
 // may outlive it (they are freed with the program's static objects).
 extern X11Backend* gLive;
 
+// Width and Height are the picture's own pixels; Pix holds each as an S x S block.
 struct X11Picture : NativePicture {
   Pixmap Pix = None;
   ~X11Picture() override;
