@@ -5,6 +5,8 @@ BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev l
 PACKAGE_PACKAGES="dpkg-dev file lintian"
 # What tools/screenshot.sh needs besides the build.
 SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
+# What tools/measure.sh needs: the window manager, the pointer, the peer it is measured beside and its fonts.
+MEASURE_PACKAGES="xvfb openbox x11-utils xdotool xosview xfonts-base"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 
 ensure_packages() {
