@@ -178,6 +178,7 @@ void X11Backend::Sleep(int ms) {
   // Pixels read back serve one burst of reads (the start-up mask scan) and
   // are not kept for the rest of the run.
   for (auto& s : surfaces_) DropSnapshot(*s);
+  if (!settled_) Settle();
   timespec left{ms / 1000, (ms % 1000) * 1000000L};
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }

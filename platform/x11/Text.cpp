@@ -3,6 +3,7 @@
 #include "platform/x11/X11Backend.h"
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -42,7 +43,18 @@ XftFont* X11Backend::FontFor(const FontDesc& font) {
   if (match && !opened) FcPatternDestroy(match);
   if (!opened) opened = XftFontOpenName(dpy_, screen_, "sans-serif");
   fonts_[key] = opened;
+  if (settled_) Settle();
   return opened;
+}
+
+// Once the loop runs, an open font is all the text needs: fontconfig's
+// configuration (its rules and the list of every installed font) goes, and
+// fontconfig reads it again should another font be wanted later. The heap
+// space start-up used goes back as well.
+void X11Backend::Settle() {
+  settled_ = true;
+  FcConfigDestroy(FcConfigGetCurrent());
+  malloc_trim(0);
 }
 
 XftDraw* X11Backend::DrawFor(Drawable d, XftDraw*& cache) {

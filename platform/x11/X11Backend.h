@@ -147,6 +147,7 @@ class X11Backend : public Backend {
 
   // Text (Text.cpp)
   XftFont* FontFor(const FontDesc& font);
+  void Settle();
   XftDraw* DrawFor(Drawable d, XftDraw*& cache);
   int TextWidth(XftFont* font, const std::string& text);
   void DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text, Colour colour);
@@ -176,6 +177,7 @@ class X11Backend : public Backend {
   GC gc_;
   unsigned long gcForeground_ = 0;
   EventSink* lastSink_ = nullptr;
+  bool settled_ = false;  // start-up is over: the loop has paused once
   PendingLine pending_;
   std::vector<XRectangle> lineBlocks_;  // reused by every scaled line
   std::vector<std::unique_ptr<X11Window>> windows_;
