@@ -121,7 +121,9 @@ measure() {
   stop
 }
 
-echo "quarnview at scale $SCALE beside xosview on Xvfb $DISPLAY under openbox, $(nproc) CPUs, ${WIN} s windows, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
+PEERS=""
+[ $PEER = 1 ] && PEERS=" beside xosview"
+echo "quarnview at scale $SCALE$PEERS on Xvfb $DISPLAY under openbox, $(nproc) CPUs, ${WIN} s windows, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
 : > "$WORK/results"
 measure Quarnview '^Quarnview$' button "$BIN"
 [ $PEER = 1 ] && measure xosview '^xosview' wm xosview
