@@ -3,6 +3,7 @@
 // would have held had it been drawn all along.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "MainWindowFixture.h"
@@ -77,23 +78,22 @@ TEST_F(HiddenWindowTest, ShowingAgainGivesThePixelsOfAWindowNeverHidden) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    // The retained boxes are right as soon as the window shows.
-    {
-      const Plots shown = RunWith(c.ShowAt + 1, c.HideAt, c.ShowAt);
-      const Plots drawn = RunWith(c.ShowAt + 1);
-      EXPECT_EQ(shown.Mem, drawn.Mem);
-      EXPECT_EQ(shown.MemOs, drawn.MemOs);
-      EXPECT_EQ(shown.Swp, drawn.Swp);
-      EXPECT_EQ(shown.Strip, drawn.Strip);
+    // The retained boxes are right as soon as the window shows; picProc keeps
+    // nothing, comes back empty and is right after the next fade pass.
+    for (const bool afterAPass : {false, true}) {
+      const int iterations = c.ShowAt + (afterAPass ? 2 : 1);
+      const Plots shown = RunWith(iterations, c.HideAt, c.ShowAt);
+      const Plots drawn = RunWith(iterations);
+      ASSERT_TRUE(std::any_of(drawn.Mem.begin(), drawn.Mem.end(), [](platform::Colour p) { return p != 0; }))
+          << "nothing to compare";
+      if (afterAPass) {
+        EXPECT_EQ(shown.Proc, drawn.Proc);
+      }
+      EXPECT_EQ(shown.Mem, drawn.Mem) << "after a pass: " << afterAPass;
+      EXPECT_EQ(shown.MemOs, drawn.MemOs) << "after a pass: " << afterAPass;
+      EXPECT_EQ(shown.Swp, drawn.Swp) << "after a pass: " << afterAPass;
+      EXPECT_EQ(shown.Strip, drawn.Strip) << "after a pass: " << afterAPass;
     }
-    // picProc keeps nothing: it comes back empty and the next fade pass draws it.
-    const Plots shown = RunWith(c.ShowAt + 2, c.HideAt, c.ShowAt);
-    const Plots drawn = RunWith(c.ShowAt + 2);
-    EXPECT_EQ(shown.Proc, drawn.Proc);
-    EXPECT_EQ(shown.Mem, drawn.Mem);
-    EXPECT_EQ(shown.MemOs, drawn.MemOs);
-    EXPECT_EQ(shown.Swp, drawn.Swp);
-    EXPECT_EQ(shown.Strip, drawn.Strip);
   }
 }
 
