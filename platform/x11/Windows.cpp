@@ -122,9 +122,16 @@ NativeWindow* X11Backend::CreateWindow(const WindowOptions& options) {
 }
 
 void X11Backend::SetProperties(X11Window& w, const WindowOptions& options) {
-  XTextProperty name{};
   char* caption = const_cast<char*>(options.Caption.c_str());
-  if (Xutf8TextListToTextProperty(dpy_, &caption, 1, XStdICCTextStyle, &name) == Success) {
+  // ASCII is already the STRING that WM_NAME holds; anything else takes the X
+  // locale tables (some 300 KiB) to become compound text.
+  const bool ascii = std::all_of(options.Caption.begin(), options.Caption.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  XTextProperty name{};
+  if (ascii) {
+    XStoreName(dpy_, w.Win, caption);
+    XSetIconName(dpy_, w.Win, caption);
+  } else if (Xutf8TextListToTextProperty(dpy_, &caption, 1, XStdICCTextStyle, &name) == Success) {
     XSetWMName(dpy_, w.Win, &name);
     XSetWMIconName(dpy_, w.Win, &name);
     XFree(name.value);
