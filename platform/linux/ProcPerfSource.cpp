@@ -12,24 +12,14 @@
 #include <limits>
 #include <utility>
 
+#include "platform/PerfValues.h"
 #include "platform/Platform.h"
 
 namespace platform {
 
 namespace {
 
-// The registry's result codes and value types, so callers see what they would on Windows.
-constexpr int32_t kSuccess = 0;
-constexpr int32_t kFileNotFound = 2;
-constexpr int32_t kInvalidHandle = 6;
-constexpr int32_t kInvalidData = 13;
-constexpr int32_t kMoreData = 234;
-constexpr uint32_t kRegDword = 4;
-constexpr uint32_t kRegQword = 11;
-
-constexpr std::string_view kCpuUsage = "KERNEL\\CPUUsage";
-constexpr std::string_view kLocked = "VMM\\cpgLocked";
-constexpr std::string_view kSwap = "VMM\\cpgSwap";
+using namespace perf;
 
 enum CpuField { kUser, kNice, kSystem, kIdle, kIoWait, kIrq, kSoftIrq, kSteal };
 
@@ -154,25 +144,13 @@ std::optional<int32_t> BusyPercent(const ProcPerfSource::CpuTimes& before, const
   return total == 0 ? 0 : RoundToInt32(busy * 100.0 / total);
 }
 
-template <typename T>
-int32_t Store(T value, uint32_t& type, void* data, uint32_t& size) {
-  const bool fits = size >= sizeof value;
-  std::memcpy(data, &value, std::min<std::size_t>(size, sizeof value));
-  type = sizeof value == 4 ? kRegDword : kRegQword;
-  size = sizeof value;
-  return fits ? kSuccess : kMoreData;
-}
-
 }  // namespace
 
 ProcPerfSource::ProcPerfSource(std::string root) : root_(std::move(root)) {}
 
 int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
-  Subkey kind;
-  if (subkey == "PerfStats\\StartStat") kind = Subkey::Start;
-  else if (subkey == "PerfStats\\StatData") kind = Subkey::Read;
-  else if (subkey == "PerfStats\\StopStat") kind = Subkey::Stop;
-  else return kFileNotFound;
+  const std::optional<Subkey> kind = SubkeyOf(subkey);
+  if (!kind) return kFileNotFound;
 
   Snapshot taken;
   const auto stat = ReadWhole(root_ + "/stat");
@@ -181,7 +159,7 @@ int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
 
   memory_ = taken.Memory;
   key = nextKey_++;
-  keys_.emplace(key, OpenKey{kind, taken});
+  keys_.emplace(key, OpenKey{*kind, taken});
   return kSuccess;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/PerfSource.h"
+#include "platform/PerfValues.h"
 
 namespace platform {
 
@@ -32,9 +33,8 @@ class ProcPerfSource : public PerfSource {
   };
 
  private:
-  enum class Subkey { Start, Read, Stop };
   struct OpenKey {
-    Subkey Kind;
+    perf::Subkey Kind;
     Snapshot Taken;
   };
 

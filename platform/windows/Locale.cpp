@@ -1,0 +1,34 @@
+// Numbers and the time of day in the user's formats, read through the
+// locale calls each time, so a change in the control panel shows at once.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/Digits.h"
+#include "platform/Platform.h"
+#include "platform/windows/Text.h"
+
+namespace platform {
+
+namespace {
+
+std::wstring LocaleText(LCTYPE what) {
+  wchar_t buf[16] = {};
+  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, what, buf, static_cast<int>(std::size(buf)));
+  return n > 0 ? std::wstring(buf, static_cast<std::size_t>(n - 1)) : std::wstring();
+}
+
+}  // namespace
+
+// The locale calls read the user's settings themselves: nothing to take here.
+void InitRuntime() {}
+
+std::string FormatNumber(int64_t value) { return GroupDigits(value, windows_host::Narrow(LocaleText(LOCALE_STHOUSAND))); }
+
+std::string TimeText() {
+  wchar_t buf[64] = {};
+  const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, buf, static_cast<int>(std::size(buf)));
+  return n > 0 ? windows_host::Narrow(std::wstring(buf, static_cast<std::size_t>(n - 1))) : std::string();
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+// Numbered files on Windows: lines in the ANSI code page with CR LF, paths
+// the code page cannot spell, what counts as a file to write, and the
+// per-user fallback directory. Run under a Russian locale (code page 1251).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Utf8(const fs::path& p) {
+  const std::u8string s = p.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(GetACP(), 1251u) << "these cases expect the Russian ANSI code page";
+    dir = fs::temp_directory_path() / ("quarn-files-" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    platform::FileClose(2);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+};
+
+TEST_F(FilesTest, LinesGoOutInTheAnsiCodePageWithCrLf) {
+  // A directory whose name code page 1251 cannot spell.
+  const fs::path sub = dir / fs::path(u8"журнал-\u00C6\u03A9");
+  fs::create_directories(sub);
+  const fs::path file = sub / "monitor.log";
+  ASSERT_TRUE(platform::FileOpenOutput(2, Utf8(file)));
+  ASSERT_TRUE(platform::FilePrintLine(2, "[ 5% ][ 0 Кбайт ]"));
+  ASSERT_TRUE(platform::FilePrintLine(2, "\u00C6 \u00A0"));  // Æ is not in 1251; the no-break space is
+  platform::FileClose(2);
+  EXPECT_EQ(ReadFile(file), "[ 5% ][ 0 \xCA\xE1\xE0\xE9\xF2 ]\r\n? \xA0\r\n");
+}
+
+TEST_F(FilesTest, OpenEmptiesAndRefusesANumberInUse) {
+  const fs::path file = dir / "monitor.log";
+  std::ofstream(file) << "an older recording\r\n";
+  ASSERT_TRUE(platform::FileOpenOutput(2, Utf8(file)));
+  EXPECT_TRUE(platform::FileIsOpen(2));
+  EXPECT_FALSE(platform::FileOpenOutput(2, Utf8(dir / "other.log")));
+  EXPECT_EQ(ReadFile(file), "");
+  platform::FileClose(2);
+  platform::FileClose(2);  // a closed number does nothing
+  EXPECT_FALSE(platform::FileIsOpen(2));
+  EXPECT_FALSE(platform::FilePrintLine(2, "nothing open"));
+}
+
+TEST_F(FilesTest, OnlyAPlainFileIsWritten) {
+  for (const std::string& path : {Utf8(dir), Utf8(dir / "NUL"), Utf8(dir / "missing" / "monitor.log")})
+    EXPECT_FALSE(platform::FileOpenOutput(2, path)) << path;
+}
+
+TEST_F(FilesTest, TheStateDirectoryIsQuarnviewUnderLocalAppData) {
+  const auto set = [](const std::wstring& value) { SetEnvironmentVariableW(L"LOCALAPPDATA", value.c_str()); };
+  wchar_t saved[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
+  set((dir / "local").wstring());
+  EXPECT_EQ(platform::StateDirectory(), "") << "the base directory is missing";
+  fs::create_directories(dir / "local");
+  EXPECT_EQ(platform::StateDirectory(), Utf8(dir / "local" / "Quarnview"));
+  EXPECT_TRUE(fs::is_directory(dir / "local" / "Quarnview"));
+  set(saved);
+}
+
+TEST(ProgramDirectoryTest, HoldsTheExecutableAndEndsInNoSeparator) {
+  const std::string dir = platform::AppPath();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_NE(dir.back(), '\\');
+  EXPECT_EQ(platform::PathSeparator(), '\\');
+  EXPECT_TRUE(fs::exists(fs::u8path(dir) / "quarn_windows_tests.exe")) << dir;
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Numbers, times and the clock from the Windows locale calls, under the
+// Russian locale the tests run in.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <ctime>
+#include <regex>
+
+#include "platform/Platform.h"
+#include "platform/windows/Host.h"
+
+namespace {
+
+TEST(LocaleTest, ThousandsAreGroupedWithTheUsersSeparator) {
+  wchar_t sep[8] = {};
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sep, 8), 0);
+  ASSERT_EQ(sep, std::wstring(L"\u00A0")) << "the Russian locale groups with a no-break space";
+  const struct {
+    int64_t Value;
+    const char* Text;
+  } cases[] = {
+      {0, "0"},
+      {999, "999"},
+      {1024, "1\u00A0024"},
+      {-1234567, "-1\u00A0234\u00A0567"},
+      {INT64_MIN, "-9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::FormatNumber(c.Value), c.Text) << c.Value;
+}
+
+TEST(LocaleTest, TheTimeOfDayFollowsTheUsersFormat) {
+  static const std::regex russian(R"(\d{1,2}:\d\d:\d\d)");  // H:mm:ss
+  EXPECT_TRUE(std::regex_match(platform::TimeText(), russian)) << platform::TimeText();
+}
+
+TEST(LocaleTest, TheClockIsLocalSecondsSinceMidnight) {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  const double expected = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
+  const double clock = platform::windows_host::SecondsSinceMidnight();
+  // Near midnight the two may fall on either side of it.
+  const double apart = std::fabs(clock - expected);
+  EXPECT_TRUE(apart < 2 || apart > 86398) << clock << " against " << expected;
+}
+
+TEST(RoundingTest, HalvesGoToTheEvenNeighbourInTheWindowsRuntime) {
+  const struct {
+    double Value;
+    int32_t Rounded;
+  } cases[] = {{12.5, 12}, {13.5, 14}, {-2.5, -2}, {0.49999999999999994, 0}, {2147483648.0, INT32_MAX}, {NAN, 0}};
+  for (const auto& c : cases) EXPECT_EQ(platform::RoundToInt32(c.Value), c.Rounded) << c.Value;
+  EXPECT_EQ(platform::FloorToInt32(1089.5), 1089);
+  EXPECT_EQ(platform::FloorToInt32(-0.5), -1);
+}
+
+}  // namespace
