@@ -53,8 +53,9 @@ bool FileIsOpen(int number);
 std::string AppPath();
 char PathSeparator();
 
-// $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview), created when
-// missing; empty when it cannot be had.
+// The user's own directory for the program's files, created when missing:
+// $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview) on Linux,
+// %LOCALAPPDATA%\Quarnview on Windows. Empty when it cannot be had.
 std::string StateDirectory();
 
 // True when another instance of the program runs for this user and display;

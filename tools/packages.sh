@@ -1,4 +1,4 @@
-# Sourced by tools/run and tools/test: installs the Debian packages a step
+# Sourced by tools/run, tools/test and tools/build-windows: installs the Debian packages a step
 # needs when any is missing (apt-get update first), as root or through sudo.
 BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libxft-dev libfontconfig-dev libgif-dev fonts-dejavu-core fonts-dejavu-extra"
 # What tools/package needs to make and check the Debian package.
@@ -8,6 +8,9 @@ SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
 # What tools/measure.sh needs: the window manager, the pointer, the peer it is measured beside and its fonts.
 MEASURE_PACKAGES="xvfb openbox x11-utils xdotool xosview xfonts-base"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
+# The Windows program: the mingw-w64 cross compiler; its tests run under wine.
+WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
+WINE_PACKAGES="googletest wine wine64 stress-ng"
 
 ensure_packages() {
   local missing=() p

@@ -60,7 +60,7 @@ void Win32Backend::OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
       break;
     default:
       e.What = InputEvent::Kind::MouseUp;
-      if (!(wp & kButtons) && GetCapture() == w.Hwnd) ReleaseCapture();
+      if (!(wp & kButtons) && GetCapture() == w.Hwnd) ::ReleaseCapture();
       break;
   }
   Deliver(e);

@@ -127,7 +127,7 @@ void Win32Backend::DragMove(NativeWindow* native) {
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
   if (!(GetAsyncKeyState(button) & 0x8000)) return;  // already released
   Flush();
-  ReleaseCapture();
+  ::ReleaseCapture();  // the system's, not the toolkit's
   dragging_ = true;
   SendMessageA(w->Hwnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
   dragging_ = false;

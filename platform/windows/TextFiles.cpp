@@ -1,7 +1,7 @@
 // Numbered text files for sequential output. Each line is converted to the
-// ANSI code page and handed to the system in one WriteFile; the loop never
-// waits for the device (no FlushFileBuffers). A line the system takes only
-// in part is cut off again, so the file always ends with a whole line.
+// ANSI code page and handed to the system in one WriteFile at the end of the
+// last whole line; a line the system takes only in part is cut off again. No
+// line waits for the device: the file is flushed once, when it is closed.
 #include <windows.h>
 
 #include <array>
@@ -73,6 +73,7 @@ bool FileIsOpen(int number) {
 void FileClose(int number) {
   OpenFile* slot = Slot(number);
   if (!slot || slot->Handle == INVALID_HANDLE_VALUE) return;
+  FlushFileBuffers(slot->Handle);
   CloseHandle(slot->Handle);
   *slot = {};
 }

@@ -1,0 +1,149 @@
+// The Windows program's log under wine: Record, Pause and Stop write
+// monitor.log next to the .exe in code page 1251 with CR LF; every way of
+// closing leaves it closed on a whole line; the figures come from the
+// Windows 9x counters where the registry has them and follow the processor's
+// load through the NT calls where it has none.
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "Places.h"
+#include "WineProgram.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr Duration kShortly = 3s;
+constexpr Box kPas{422, 246, 21, 13};
+
+const std::string kHeader =
+    "Журнал записи монитора.\r\n"
+    "[Время][Использование процессора][Свободно физической памяти][Память, используемая ОС][Размер файла подкачки]\r\n";
+
+struct Record {
+  int Cpu = 0;
+  std::string MemOs;  // as written, the no-break spaces of the Russian locale kept
+};
+
+// The lines after the header, each checked to be a whole record.
+std::vector<Record> Records(const std::string& bytes) {
+  static const std::regex line(
+      "\\[ \\d{1,2}:\\d\\d:\\d\\d \\]\\[ (\\d+)% \\]\\[ [\\d\u00A0]+ Кбайт \\]\\[ ([\\d\u00A0]+) Кбайт \\]"
+      "\\[ [\\d\u00A0]+ Кбайт \\]");
+  std::vector<Record> out;
+  const std::string file = FromCp1251(bytes);
+  if (file.compare(0, kHeader.size(), kHeader) != 0) {
+    ADD_FAILURE() << "the file does not start with the header in code page 1251:\n" << file.substr(0, kHeader.size());
+    return out;
+  }
+  if (file.size() < 2 || file.compare(file.size() - 2, 2, "\r\n") != 0) ADD_FAILURE() << "the last line is cut short";
+  for (std::size_t at = kHeader.size(); at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    const std::string text = file.substr(at, end - at);
+    std::smatch m;
+    if (std::regex_match(text, m, line)) out.push_back({std::stoi(m[1]), m[2]});
+    else ADD_FAILURE() << "not a record line: \"" << text << "\"";
+    at = end + 2;
+  }
+  return out;
+}
+
+class WineLogTest : public WineProgramTest {
+ protected:
+  bool StartRecording(Window w) {
+    ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+    return WaitUntil(kShortly, [&] { return FileExists(LogPath()); });
+  }
+  void Click(Window w, const Box& b) { ClickAt(server, w, b.CentreX(), b.CentreY(), 1); }
+  // Counters under HKEY_DYN_DATA\PerfStats\StatData, as Windows 9x keeps them.
+  void SetCounters(const std::string& values) {
+    const std::string file = dir.Path() + "/counters.reg";
+    std::ofstream(file) << "REGEDIT4\r\n\r\n[HKEY_DYN_DATA\\PerfStats\\StatData]\r\n" << values;
+    ASSERT_EQ(RunInPrefix("regedit /s 'Z:" + file + "'"), 0);
+  }
+};
+
+TEST_F(WineLogTest, RecordPauseAndStopWriteAnsiLinesNextToTheExe) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  std::this_thread::sleep_for(2500ms);
+  Click(w, kPas);
+  std::this_thread::sleep_for(500ms);       // a line may be on its way
+  const std::string paused = ReadFile(LogPath());
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadFile(LogPath()), paused) << "lines came while paused";
+  Click(w, kPas);  // and on again
+  std::this_thread::sleep_for(2000ms);
+  Click(w, kStp);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }))
+      << "Stop did not release Record";
+  const std::string file = ReadFile(LogPath());
+  EXPECT_GT(file.size(), paused.size()) << "no lines after the pause";
+  EXPECT_GE(Records(file).size(), 3u) << FromCp1251(file);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
+}
+
+struct CloseCase {
+  const char* Name;
+  void (*Close)(Xvfb&, Window);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.Name; }
+
+class WineCloseTest : public WineLogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WineCloseTest, EndsWithStatusZeroAndTheLogClosedOnAWholeLine) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  std::this_thread::sleep_for(1500ms);
+  GetParam().Close(server, w);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+  EXPECT_GE(Records(ReadFile(LogPath())).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WineCloseTest,
+    ::testing::Values(
+        CloseCase{"CloseButton", [](Xvfb& x, Window w) { ClickAt(x, w, kExt.CentreX(), kExt.CentreY(), 1); }},
+        CloseCase{"WmClose", [](Xvfb& x, Window w) { x.SendDelete(w); }},
+        CloseCase{"EndSession", [](Xvfb&, Window) { RunInPrefix("wineboot --end-session"); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(WineLogTest, TheWindows9xCountersAreLoggedWhereTheRegistryHasThem) {
+  SetCounters("\"KERNEL\\\\CPUUsage\"=dword:00000025\r\n\"VMM\\\\cpgLocked\"=dword:003E8000\r\n");
+  const Window w = StartMain();
+  const bool mapped = w != None;
+  if (mapped && StartRecording(w)) std::this_thread::sleep_for(2500ms);
+  if (mapped) Click(w, kStp);
+  SetCounters("\"KERNEL\\\\CPUUsage\"=-\r\n\"VMM\\\\cpgLocked\"=-\r\n");
+  ASSERT_TRUE(mapped) << ReadFile(stderrPath);
+  const std::vector<Record> records = Records(ReadFile(LogPath()));
+  ASSERT_GE(records.size(), 2u);
+  for (const Record& r : records) {
+    EXPECT_EQ(r.Cpu, 37);
+    EXPECT_EQ(r.MemOs, "4\u00A0000");  // 4,096,000 bytes in kilobytes
+  }
+}
+
+TEST_F(WineLogTest, WithoutThemTheCpuColumnFollowsTheLoad) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  ASSERT_EQ(std::system(("stress-ng --cpu 0 --timeout 4s >'" + dir.Path() + "/stress.out' 2>&1").c_str()), 0);
+  Click(w, kStp);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }));
+  const std::vector<Record> records = Records(ReadFile(LogPath()));
+  ASSERT_GE(records.size(), 3u);
+  int highest = 0;
+  for (const Record& r : records) highest = std::max(highest, r.Cpu);
+  EXPECT_GE(highest, 80) << "every core was busy";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,112 @@
+// The Windows program's window under wine, as the X server shows it: placed
+// and cut like the X11 build's, its pictures, the pens, the readout, the
+// drag, and one instance at a time.
+#include <algorithm>
+#include <thread>
+
+#include "Places.h"
+#include "WineProgram.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr Duration kShortly = 3s;
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr int kWidth = 479, kHeight = 273;  // 7190 x 4090 twips
+
+bool HasPixel(const Shot& shot, uint32_t rgb) {
+  return std::find(shot.Pixels.begin(), shot.Pixels.end(), rgb) != shot.Pixels.end();
+}
+
+bool StripBlank(Xvfb& x, Window w) {
+  const Shot strip = x.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
+  return !strip.Pixels.empty() &&
+         std::all_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p == kStripGrey; });
+}
+
+TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Geometry g = server.GeometryOf(w);
+  EXPECT_EQ(g.Width, kWidth);
+  EXPECT_EQ(g.Height, kHeight);
+  EXPECT_NEAR(g.X, (kScreenWidth - kWidth) / 2, 1);
+  EXPECT_NEAR(g.Y, (kScreenHeight - kHeight) / 2, 1);
+  // SetWindowRgn reaches the X window as its shape.
+  std::vector<XRectangle> shape;
+  WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].x, 1);
+  EXPECT_EQ(shape[0].y, 7);
+  EXPECT_EQ(shape[0].width, 468);
+  EXPECT_EQ(shape[0].height, 256);
+}
+
+TEST_F(WineProgramTest, PicturesLieAtTheirPlacesAndThePensDraw) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const struct {
+    const char* What;
+    int X, Y;
+    uint32_t Colour;
+  } samples[] = {
+      {"skin, top band", kSkinX, kSkinY, kSkinGrey},
+      {"skin, grip ridge", 20, 10, 0xFFFFFF},
+      {"skin, grip furrow", 20, 11, 0x797979},
+      {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
+      {"CPU plot, right", kProc.X + 190, kProc.Y + 10, 0x000000},
+      {"memory plot, right", kMem.X + 190, kMem.Y + 40, 0x000000},
+      {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
+      {"Record bevel", kRec.X, kRec.Y, kBevelLight},
+      {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
+  };
+  WaitUntil(kShortly, [&] {
+    return std::all_of(std::begin(samples), std::end(samples),
+                       [&](const auto& s) { return PixelAt(server, w, s.X, s.Y) == s.Colour; });
+  });
+  for (const auto& s : samples)
+    EXPECT_EQ(PixelAt(server, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
+  // The CPU pen draws straight to the screen, the memory pen into its retained box.
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    return HasPixel(server.Capture(w, kProc.X, kProc.Y, kProc.Width, kProc.Height), 0xFF0000);
+  })) << "no red pen";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    return HasPixel(server.Capture(w, kMem.X, kMem.Y, kMem.Width, kMem.Height), 0x00FFFF);
+  })) << "no cyan pen";
+}
+
+TEST_F(WineProgramTest, HoverPrintsTheReadoutAndThePanelClearsIt) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return StripBlank(server, w); })) << "the strip is not blank at the start";
+  MoveTo(server, w, kMemZoneX, kMemZoneY);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !StripBlank(server, w); })) << "no readout";
+  MoveTo(server, w, kPanelX, kPanelY);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return StripBlank(server, w); })) << "the readout stayed";
+}
+
+TEST_F(WineProgramTest, TheSkinDragsTheWindowThroughTheSystemsMove) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);  // well into the monitoring loop: wine starts slowly
+  const Geometry before = server.GeometryOf(w);
+  DragFrom(server, w, kSkinX, kSkinY, 1, 60, 40);
+  Geometry after;
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    after = server.GeometryOf(w);
+    return after.X == before.X + 60 && after.Y == before.Y + 40;
+  })) << "from " << before.X << "," << before.Y << " to " << after.X << "," << after.Y;
+}
+
+TEST_F(WineProgramTest, ASecondStartExitsAtOnceWithoutAWindow) {
+  ASSERT_NE(StartMain(), None) << ReadFile(stderrPath);
+  Child second = StartCopy();
+  EXPECT_EQ(second.WaitExit(10s), 0);
+  EXPECT_EQ(server.MappedWindows("Quarnview").size(), 1u);
+  EXPECT_FALSE(program.WaitExit(0ms).has_value()) << "the first instance ended";
+}
+
+}  // namespace
+}  // namespace e2e

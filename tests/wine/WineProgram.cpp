@@ -1,0 +1,54 @@
+#include "WineProgram.h"
+
+#include <iconv.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+void WineProgramTest::SetUp() {
+  ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
+  ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
+  fs::create_directories(exeDir);
+  fs::copy_file(QUARN_WINDOWS_EXE, exeDir + "/quarnview.exe");
+  // Child starts a program without arguments, so wine's come through a script.
+  const std::string script = dir.Path() + "/run.sh";
+  std::ofstream(script) << "#!/bin/sh\nexec '" << QUARN_WINE_RUN << "' '" << exeDir << "/quarnview.exe'\n";
+  fs::permissions(script, fs::perms::owner_all);
+}
+
+Child WineProgramTest::StartCopy() {
+  return Child::Start(dir.Path() + "/run.sh", {"DISPLAY=" + server.Name()}, stderrPath);
+}
+
+Window WineProgramTest::StartMain() {
+  program = StartCopy();
+  Window w = None;
+  WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; });
+  return w;
+}
+
+int RunInPrefix(const std::string& commandLine) {
+  const int status = std::system((std::string("'") + QUARN_WINE_RUN + "' " + commandLine + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FromCp1251(const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP1251");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(bytes.size() * 3, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  char* to = out.data();
+  std::size_t inLeft = bytes.size(), outLeft = out.size();
+  const bool whole = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return whole ? out : std::string{};
+}
+
+}  // namespace e2e

@@ -1,0 +1,37 @@
+// The Windows program under wine on a private Xvfb: a copy of quarnview.exe
+// in a directory of its own whose name the ANSI code page cannot spell (its
+// log is written next to it), started through the Windows build's wine-run
+// (its prefix, a Russian locale: code page 1251).
+#pragma once
+
+#include <string>
+
+#include "Drive.h"
+
+namespace e2e {
+
+class WineProgramTest : public ::testing::Test {
+ protected:
+  // wine takes a second or two to start a program, and in a prefix that is
+  // still settling (its services, COM) once in a while ten or more.
+  static constexpr Duration kMapTimeout = 60s;
+  void SetUp() override;
+  // Starts the copy and waits for its main window; None if it never maps.
+  Window StartMain();
+  Child StartCopy();
+  std::string LogPath() const { return exeDir + "/monitor.log"; }
+
+  Xvfb server;
+  TempDir dir;
+  std::string exeDir = dir.Path() + "/Программы-\u00C6";
+  std::string stderrPath = dir.Path() + "/stderr";
+  Child program;
+};
+
+// Runs one of wine's own programs in the prefix and waits for it; its status.
+int RunInPrefix(const std::string& commandLine);
+
+// The log's bytes in code page 1251 as UTF-8, for comparing and matching.
+std::string FromCp1251(const std::string& bytes);
+
+}  // namespace e2e
