@@ -4,9 +4,13 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 #include "platform/windows/Host.h"
 
 namespace platform::win32 {
+
+extern const wchar_t kWindowClass[];
 
 namespace {
 
@@ -80,6 +84,34 @@ void Win32Backend::OnPaint(Win32Window& w) {
   Deliver(e);  // the labels paint themselves again
 }
 
+// Minimised, the window cannot be seen; the toolkit hears only of changes.
+// (Windows says nothing of a window wholly covered by others.)
+void Win32Backend::OnSize(Win32Window& w, WPARAM kind) {
+  const bool visible = kind != SIZE_MINIMIZED;
+  if (visible == w.Visible) return;
+  w.Visible = visible;
+  InputEvent e;
+  e.What = InputEvent::Kind::Visibility;
+  e.Window = &w;
+  e.Visible = visible;
+  Deliver(e);
+}
+
+// A request to close (the taskbar, Alt+F4, another program): the toolkit
+// unloads the form, which ends the process for the main window. During a
+// drag it ends the move first and is told at the next pump.
+void Win32Backend::OnClose(Win32Window& w) {
+  if (dragging_) {
+    closeRequested_ = &w;
+    ::ReleaseCapture();  // the system's move loop ends when it loses the capture
+    return;
+  }
+  InputEvent e;
+  e.What = InputEvent::Kind::CloseRequest;
+  e.Window = &w;
+  Deliver(e);
+}
+
 LRESULT Win32Backend::WindowMessage(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
   switch (message) {
     case WM_PAINT:
@@ -106,15 +138,12 @@ LRESULT Win32Backend::WindowMessage(Win32Window& w, UINT message, WPARAM wp, LPA
         Deliver(e);
       }
       return 0;
-    case WM_CLOSE: {
-      // A request to close (the taskbar, Alt+F4, another program): the
-      // toolkit unloads the form, which ends the process for the main window.
-      InputEvent e;
-      e.What = InputEvent::Kind::CloseRequest;
-      e.Window = &w;
-      Deliver(e);
+    case WM_SIZE:
+      OnSize(w, wp);
       return 0;
-    }
+    case WM_CLOSE:
+      OnClose(w);
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -171,6 +200,7 @@ LRESULT Win32Backend::TooltipMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM 
 
 void Win32Backend::PumpEvents(EventSink& sink) {
   lastSink_ = &sink;
+  if (Win32Window* w = std::exchange(closeRequested_, nullptr)) OnClose(*w);
   // A handler may end the process or unload a window; each message is taken afresh.
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
@@ -184,7 +214,24 @@ void Win32Backend::Sleep(int ms) {
 
 double Win32Backend::MonotonicSeconds() { return windows_host::MonotonicSeconds(); }
 float Win32Backend::SecondsSinceMidnight() { return windows_host::SecondsSinceMidnight(); }
-bool Win32Backend::OtherInstanceRunning() { return windows_host::OtherInstanceRunning(); }
+// The other instance's windows come back: restored if minimised, and to the front.
+bool Win32Backend::OtherInstanceRunning() {
+  if (!windows_host::OtherInstanceRunning()) return false;
+  EnumWindows(
+      [](HWND hwnd, LPARAM) -> BOOL {
+        wchar_t name[64] = {};
+        DWORD process = 0;
+        GetWindowThreadProcessId(hwnd, &process);
+        if (process == GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
+            !GetClassNameW(hwnd, name, static_cast<int>(std::size(name))) || lstrcmpW(name, kWindowClass) != 0)
+          return TRUE;
+        if (IsIconic(hwnd)) ShowWindowAsync(hwnd, SW_RESTORE);
+        SetForegroundWindow(hwnd);
+        return TRUE;
+      },
+      0);
+  return true;
+}
 
 void Win32Backend::EndProcess() { ExitProcess(0); }
 

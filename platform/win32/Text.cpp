@@ -93,11 +93,18 @@ int Win32Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std
   SetTextColor(dc, static_cast<COLORREF>(colour));
   const std::wstring wide = windows_host::Widen(text);
   TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
+  const int height = TextHeight(font);
   SIZE extent{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-  if (s->Memory) Touch(*s, {x, y, x + extent.cx, y + metrics.tmHeight});
+  if (s->Memory) Touch(*s, {x, y, x + extent.cx, y + height});
+  return height;
+}
+
+int Win32Backend::TextHeight(const FontDesc& font) {
+  const HGDIOBJ old = SelectObject(pictureDc_, FontFor(font));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(pictureDc_, &metrics);
+  SelectObject(pictureDc_, old);
   return metrics.tmHeight;
 }
 

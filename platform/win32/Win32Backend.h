@@ -39,6 +39,7 @@ struct Win32Window : NativeWindow {
   COLORREF Back = 0;
   const Win32Picture* Picture = nullptr;
   HDC Dc = nullptr;  // the class's own DC, kept for the window's life
+  bool Visible = true;  // as last told to the toolkit: false while minimised
 };
 
 struct Win32Surface : NativeSurface {
@@ -84,6 +85,7 @@ class Win32Backend : public Backend {
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
   int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
                       Colour colour) override;
+  int TextHeight(const FontDesc& font) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
 
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
@@ -106,6 +108,8 @@ class Win32Backend : public Backend {
   void Deliver(const InputEvent& e);
   void OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp);
   void OnPaint(Win32Window& w);
+  void OnSize(Win32Window& w, WPARAM kind);
+  void OnClose(Win32Window& w);
 
   // Drawing helpers (Surfaces.cpp)
   void PaintBackground(Win32Window& w, HDC dc, const PxRect& area);
@@ -126,6 +130,7 @@ class Win32Backend : public Backend {
   HGDIOBJ pictureDcOriginal_ = nullptr;
   EventSink* lastSink_ = nullptr;
   bool dragging_ = false;
+  Win32Window* closeRequested_ = nullptr;  // asked during a drag, told at the next pump
   std::vector<std::unique_ptr<Win32Window>> windows_;
   std::vector<std::unique_ptr<Win32Surface>> surfaces_;
   std::map<std::pair<std::string, float>, HFONT> fonts_;
