@@ -108,5 +108,49 @@ TEST_F(WineProgramTest, ASecondStartExitsAtOnceWithoutAWindow) {
   EXPECT_FALSE(program.WaitExit(0ms).has_value()) << "the first instance ended";
 }
 
+TEST_F(WineProgramTest, TheSplashMapsFirstCentredAndGoesAway) {
+  constexpr int kSplashWidth = 200, kSplashHeight = 101;  // 3000 x 1515 twips
+  program = StartCopy();
+  const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
+  ASSERT_FALSE(maps.empty()) << ReadFile(stderrPath);
+  ASSERT_EQ(maps.back().Name, "Quarnview") << "the main window never mapped";
+  const auto splash = std::find_if(maps.begin(), maps.end(), [](const Mapping& m) {
+    return m.Place.Width == kSplashWidth && m.Place.Height == kSplashHeight;
+  });
+  ASSERT_NE(splash, maps.end()) << "no splash before the main window";
+  EXPECT_NEAR(splash->Place.X, (kScreenWidth - kSplashWidth) / 2, 1);
+  EXPECT_NEAR(splash->Place.Y, (kScreenHeight - kSplashHeight) / 2, 1);
+  // Without a window manager wine unmaps a window a little late.
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    XWindowAttributes a{};
+    return !XGetWindowAttributes(server.Dpy(), splash->Id, &a) || a.map_state != IsViewable;
+  })) << "the splash stayed";
+}
+
+TEST_F(WineProgramTest, ATooltipShowsWhenThePointerRestsAndAPressHidesIt) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);  // the splash gone, well into the monitoring loop
+  const std::size_t before = PopUps(server).size();
+  MoveTo(server, w, kRec.CentreX(), kRec.CentreY());
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).size() > before; })) << "no tooltip";
+  server.Press(3);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).size() == before; })) << "the tooltip stayed";
+  server.Release(3);
+}
+
+// Minimising needs a window manager: without one wine leaves the window as it is.
+TEST_F(WineProgramTest, MinimiseHidesTheWindowAndASecondStartBringsItBack) {
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);
+  ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return FindClient(server, "Quarnview") == None; })) << "still shown";
+  Child second = StartCopy();
+  EXPECT_EQ(second.WaitExit(10s), 0);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FindClient(server, "Quarnview") != None; })) << "not brought back";
+}
+
 }  // namespace
 }  // namespace e2e

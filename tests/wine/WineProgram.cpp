@@ -12,8 +12,8 @@ namespace e2e {
 namespace fs = std::filesystem;
 
 void WineProgramTest::SetUp() {
-  ASSERT_TRUE(server.Ok()) << "Xvfb did not start";
-  ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
+  CopiedProgramTest::SetUp();
+  if (HasFatalFailure()) return;
   fs::create_directories(exeDir);
   fs::copy_file(QUARN_WINDOWS_EXE, exeDir + "/quarnview.exe");
   // Child starts a program without arguments, so wine's come through a script.

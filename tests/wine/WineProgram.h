@@ -10,7 +10,9 @@
 
 namespace e2e {
 
-class WineProgramTest : public ::testing::Test {
+// The harness's copied-program case with the .exe in place of the Linux
+// program: the server, the directory and openbox on demand are its own.
+class WineProgramTest : public CopiedProgramTest {
  protected:
   // wine takes a second or two to start a program, and in a prefix that is
   // still settling (its services, COM) once in a while ten or more.
@@ -21,11 +23,7 @@ class WineProgramTest : public ::testing::Test {
   Child StartCopy();
   std::string LogPath() const { return exeDir + "/monitor.log"; }
 
-  Xvfb server;
-  TempDir dir;
   std::string exeDir = dir.Path() + "/Программы-\u00C6";
-  std::string stderrPath = dir.Path() + "/stderr";
-  Child program;
 };
 
 // Runs one of wine's own programs in the prefix and waits for it; its status.
