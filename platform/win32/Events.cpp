@@ -103,7 +103,7 @@ void Win32Backend::OnSize(Win32Window& w, WPARAM kind) {
 void Win32Backend::OnClose(Win32Window& w) {
   if (dragging_) {
     closeRequested_ = &w;
-    ::ReleaseCapture();  // the system's move loop ends when it loses the capture
+    PostMessageW(w.Hwnd, WM_KEYDOWN, VK_ESCAPE, 0);  // the system's move loop ends on Esc
     return;
   }
   InputEvent e;

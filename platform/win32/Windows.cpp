@@ -65,6 +65,7 @@ void Win32Backend::DestroyWindow(NativeWindow* native) {
     if (s->Owner == w) children.push_back(s.get());
   for (NativeSurface* s : children) DestroySurface(s);
   HideTooltip();
+  if (closeRequested_ == w) closeRequested_ = nullptr;
   const HWND hwnd = w->Hwnd;
   w->Hwnd = nullptr;  // no message reaches the object from here on
   if (hwnd) ::DestroyWindow(hwnd);

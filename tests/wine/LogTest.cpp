@@ -115,6 +115,31 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"EndSession", [](Xvfb&, Window) { RunInPrefix("wineboot --end-session"); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The system's move loop holds the monitor still until it ends; a request to
+// close ends it, and then the program, with the log closed.
+TEST_F(WineLogTest, AHeldDragStandsTheLoopStillAndAClosingEndsIt) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  const Geometry before = server.GeometryOf(w);
+  server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
+  server.Press(1);
+  std::this_thread::sleep_for(300ms);
+  server.MovePointer(before.X + kSkinX + 10, before.Y + kSkinY + 5);
+  const bool dragged = WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + 10; });
+  const int lines = LineEnds(ReadFile(LogPath()));
+  std::this_thread::sleep_for(1500ms);
+  const int linesLater = LineEnds(ReadFile(LogPath()));
+  server.SendDelete(w);
+  const std::optional<int> status = program.WaitExit(10s);
+  server.Release(1);
+  EXPECT_TRUE(dragged) << "no drag";
+  EXPECT_EQ(linesLater, lines) << "the loop ran during the drag";
+  EXPECT_EQ(status, 0) << "the close did not end the drag and the program";
+  EXPECT_GE(Records(ReadFile(LogPath())).size(), 1u);
+}
+
 TEST_F(WineLogTest, TheWindows9xCountersAreLoggedWhereTheRegistryHasThem) {
   SetCounters("\"KERNEL\\\\CPUUsage\"=dword:00000025\r\n\"VMM\\\\cpgLocked\"=dword:003E8000\r\n");
   const Window w = StartMain();
