@@ -127,8 +127,7 @@ bool ParseMeminfo(std::string_view text, ProcPerfSource::Snapshot& s) {
   return true;
 }
 
-// Busy share of the time between two readings; none when a counter ran
-// backwards, since the difference then means nothing.
+// Busy share of the time between two readings.
 std::optional<int32_t> BusyPercent(const ProcPerfSource::CpuTimes& before, const ProcPerfSource::CpuTimes& after) {
   ProcPerfSource::CpuTimes d;
   for (std::size_t i = 0; i < d.size(); ++i) {
@@ -139,14 +138,12 @@ std::optional<int32_t> BusyPercent(const ProcPerfSource::CpuTimes& before, const
   const double idle = static_cast<double>(d[kIdle]) + static_cast<double>(d[kIoWait]);
   double busy = 0;
   for (CpuField f : {kUser, kNice, kSystem, kIrq, kSoftIrq, kSteal}) busy += static_cast<double>(d[f]);
-  const double total = idle + busy;
-  // Multiplied first, so a tie such as 12.5 stays exact and goes to the even neighbour.
-  return total == 0 ? 0 : RoundToInt32(busy * 100.0 / total);
+  return BusyShare(busy, idle + busy);
 }
 
 }  // namespace
 
-ProcPerfSource::ProcPerfSource(std::string root) : root_(std::move(root)) {}
+ProcPerfSource::ProcPerfSource(std::string root) : root_(std::move(root)), cpu_(BusyPercent) {}
 
 int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
   const std::optional<Subkey> kind = SubkeyOf(subkey);
@@ -163,31 +160,12 @@ int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
   return kSuccess;
 }
 
-// None when the counters ran backwards: the query then fails and the caller
-// keeps its previous figure, and the new counters are the next baseline.
-std::optional<int32_t> ProcPerfSource::CpuReading(const OpenKey& key) {
-  switch (key.Kind) {
-    case Subkey::Start:
-      baseline_ = key.Taken.Cpu;
-      return 0;
-    case Subkey::Stop:
-      baseline_.reset();
-      return 0;
-    case Subkey::Read:
-      break;
-  }
-  // A reading of a counter never started starts it.
-  const std::optional<int32_t> usage = baseline_ ? BusyPercent(*baseline_, key.Taken.Cpu) : 0;
-  baseline_ = key.Taken.Cpu;
-  return usage;
-}
-
 int32_t ProcPerfSource::Query(PerfKey key, std::string_view name, uint32_t& type, void* data, uint32_t& size) {
   const auto open = keys_.find(key);
   if (open == keys_.end()) return kInvalidHandle;
   const Snapshot& taken = open->second.Taken;
   if (name == kCpuUsage) {
-    const std::optional<int32_t> usage = CpuReading(open->second);
+    const std::optional<int32_t> usage = cpu_.Query(open->second.Kind, [&] { return taken.Cpu; });
     return usage ? Store(*usage, type, data, size) : kInvalidData;
   }
   if (name == kLocked) return Store(taken.Locked, type, data, size);

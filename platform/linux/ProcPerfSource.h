@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CpuCounter.h"
 #include "platform/PerfSource.h"
 #include "platform/PerfValues.h"
 
@@ -38,12 +39,10 @@ class ProcPerfSource : public PerfSource {
     Snapshot Taken;
   };
 
-  std::optional<int32_t> CpuReading(const OpenKey& key);
-
   std::string root_;
   std::map<PerfKey, OpenKey> keys_;
   PerfKey nextKey_ = 1;
-  std::optional<CpuTimes> baseline_;  // the counter runs while this is set
+  perf::CpuCounter<CpuTimes> cpu_;
   MemoryStatus memory_;
 };
 

@@ -54,9 +54,7 @@ std::optional<int32_t> RegistryPerfSource::BusyPercent(const CpuTimes& before, c
   if (after.Idle < before.Idle || after.Kernel < before.Kernel || after.User < before.User) return std::nullopt;
   const double idle = static_cast<double>(after.Idle - before.Idle);
   const double total = static_cast<double>(after.Kernel - before.Kernel) + static_cast<double>(after.User - before.User);
-  const double busy = std::max(0.0, total - idle);
-  // Multiplied first, so a tie such as 12.5 stays exact and goes to the even neighbour.
-  return total == 0 ? 0 : RoundToInt32(busy * 100.0 / total);
+  return BusyShare(std::max(0.0, total - idle), total);
 }
 
 int32_t RegistryPerfSource::Open(std::string_view subkey, uint32_t access, PerfKey& key) {
@@ -88,7 +86,7 @@ int32_t RegistryPerfSource::Query(PerfKey key, std::string_view name, uint32_t& 
   }
   if (!open.Kind) return kFileNotFound;
   if (name == kCpuUsage) {
-    const std::optional<int32_t> usage = CpuReading(*open.Kind);
+    const std::optional<int32_t> usage = cpu_.Query(*open.Kind, ReadCpu);
     return usage ? Store(*usage, type, data, size) : kInvalidData;
   }
   if (name == kLocked) return Store(LockedBytes(), type, data, size);
@@ -106,30 +104,10 @@ int32_t RegistryPerfSource::Close(PerfKey key) {
 
 void RegistryPerfSource::GlobalMemoryStatus(MemoryStatus& status) { status = memory_; }
 
-std::optional<RegistryPerfSource::CpuTimes> RegistryPerfSource::ReadCpu() const {
+std::optional<RegistryPerfSource::CpuTimes> RegistryPerfSource::ReadCpu() {
   FILETIME idle{}, kernel{}, user{};
   if (!Nt().GetSystemTimes || !Nt().GetSystemTimes(&idle, &kernel, &user)) return std::nullopt;
   return CpuTimes{Ticks(idle), Ticks(kernel), Ticks(user)};
-}
-
-// None when the counters ran backwards: the query then fails and the caller
-// keeps its previous figure, and the new counters are the next baseline.
-std::optional<int32_t> RegistryPerfSource::CpuReading(Subkey kind) {
-  switch (kind) {
-    case Subkey::Start:
-      baseline_ = ReadCpu();
-      return 0;
-    case Subkey::Stop:
-      baseline_.reset();
-      return 0;
-    case Subkey::Read:
-      break;
-  }
-  // A reading of a counter never started starts it.
-  const std::optional<CpuTimes> now = ReadCpu();
-  const std::optional<int32_t> usage = baseline_ && now ? BusyPercent(*baseline_, *now) : 0;
-  baseline_ = now;
-  return usage;
 }
 
 int64_t RegistryPerfSource::LockedBytes() const {

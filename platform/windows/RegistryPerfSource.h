@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/CpuCounter.h"
 #include "platform/PerfSource.h"
 #include "platform/PerfValues.h"
 
@@ -39,15 +40,14 @@ class RegistryPerfSource : public PerfSource {
     HKEY Registry = nullptr;  // null where the registry has no such key
   };
 
-  std::optional<CpuTimes> ReadCpu() const;
-  std::optional<int32_t> CpuReading(perf::Subkey kind);
+  static std::optional<CpuTimes> ReadCpu();
   int64_t LockedBytes() const;
   int64_t SwapBytes() const;
   MemoryStatus ReadMemory() const;
 
   std::map<PerfKey, OpenKey> keys_;
   PerfKey nextKey_ = 1;
-  std::optional<CpuTimes> baseline_;  // the NT counter runs while this is set
+  perf::CpuCounter<CpuTimes> cpu_{BusyPercent};  // the NT counter
   MemoryStatus memory_;
 };
 
