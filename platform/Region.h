@@ -2,6 +2,7 @@
 // exclusive. Built by joining rectangles, handed whole to the window.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -11,6 +12,18 @@ struct PxRect {
   bool Empty() const { return Right <= Left || Bottom <= Top; }
   bool operator==(const PxRect&) const = default;
 };
+
+// The area both rectangles cover (empty when they do not meet).
+inline PxRect Intersection(const PxRect& a, const PxRect& b) {
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline PxRect Enclosing(const PxRect& a, const PxRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
+}
 
 class Region {
  public:

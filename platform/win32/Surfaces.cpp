@@ -12,16 +12,6 @@ extern const wchar_t kSurfaceClass[];
 
 namespace {
 
-PxRect Union(const PxRect& a, const PxRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
-PxRect Intersect(const PxRect& a, const PxRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-
 void Fill(HDC dc, const PxRect& r, COLORREF colour) {
   if (r.Empty()) return;
   const RECT rect{r.Left, r.Top, r.Right, r.Bottom};
@@ -68,7 +58,7 @@ std::shared_ptr<const NativePicture> Win32Backend::CreatePicture(const PixelImag
 }
 
 void Win32Backend::BlitPicture(const Win32Picture& p, HDC dc, int x, int y, const PxRect& clip) {
-  const PxRect r = Intersect({x, y, x + p.Width, y + p.Height}, clip);
+  const PxRect r = Intersection({x, y, x + p.Width, y + p.Height}, clip);
   if (!p.Bitmap || r.Empty()) return;
   SelectObject(pictureDc_, p.Bitmap);
   BitBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, pictureDc_, r.Left - x, r.Top - y, SRCCOPY);
@@ -78,8 +68,8 @@ void Win32Backend::BlitPicture(const Win32Picture& p, HDC dc, int x, int y, cons
 // A window's background: its colour, then its picture unscaled at the top-left.
 void Win32Backend::PaintBackground(Win32Window& w, HDC dc, const PxRect& area) {
   if (!w.Picture) return Fill(dc, area, w.Back);
-  Fill(dc, Intersect({w.Picture->Width, 0, w.Width, w.Height}, area), w.Back);
-  Fill(dc, Intersect({0, w.Picture->Height, w.Picture->Width, w.Height}, area), w.Back);
+  Fill(dc, Intersection({w.Picture->Width, 0, w.Width, w.Height}, area), w.Back);
+  Fill(dc, Intersection({0, w.Picture->Height, w.Picture->Width, w.Height}, area), w.Back);
   BlitPicture(*w.Picture, dc, 0, 0, area);
 }
 
@@ -92,8 +82,8 @@ void Win32Backend::PaintSurface(Win32Surface& s, HDC dc, const PxRect& area) {
     return;
   }
   if (s.Options.IsImage && s.Picture) {
-    Fill(dc, Intersect({s.Picture->Width, 0, s.Width, s.Height}, area), s.Back);
-    Fill(dc, Intersect({0, s.Picture->Height, s.Picture->Width, s.Height}, area), s.Back);
+    Fill(dc, Intersection({s.Picture->Width, 0, s.Width, s.Height}, area), s.Back);
+    Fill(dc, Intersection({0, s.Picture->Height, s.Picture->Width, s.Height}, area), s.Back);
     BlitPicture(*s.Picture, dc, 0, 0, area);
     return;
   }
@@ -171,8 +161,8 @@ void Win32Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool
 }
 
 void Win32Backend::Touch(Win32Surface& s, PxRect area) {
-  area = Intersect(area, {0, 0, s.Width, s.Height});
-  if (!area.Empty()) s.Dirty = Union(s.Dirty, area);
+  area = Intersection(area, {0, 0, s.Width, s.Height});
+  if (!area.Empty()) s.Dirty = Enclosing(s.Dirty, area);
 }
 
 void Win32Backend::FillBacking(Win32Surface& s) {

@@ -100,10 +100,7 @@ void X11Backend::OnExpose(XEvent& xe) {
   X11Window* w = WindowOf(x.window);
   if (!w) return;
   PaintMargin(*w, area);
-  const PxRect& a = w->ExposeArea;
-  w->ExposeArea = a.Empty() ? area
-                            : PxRect{std::min(a.Left, area.Left), std::min(a.Top, area.Top),
-                                     std::max(a.Right, area.Right), std::max(a.Bottom, area.Bottom)};
+  w->ExposeArea = Enclosing(w->ExposeArea, area);
   if (x.count > 0) return;  // the toolkit repaints once per series
   InputEvent e;
   e.What = InputEvent::Kind::Expose;

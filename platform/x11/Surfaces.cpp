@@ -28,12 +28,6 @@ unsigned FromChannel(unsigned long pixel, unsigned long mask) {
   return static_cast<unsigned>(bits >= 8 ? v >> (bits - 8) : v * 255 / ((1ul << bits) - 1));
 }
 
-PxRect Union(const PxRect& a, const PxRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
-}
-
 // Grows a run by a block touching either of its ends, along a row or a column.
 bool Join(XRectangle& run, const XRectangle& b) {
   const bool row = run.y == b.y && run.height == b.height, column = run.x == b.x && run.width == b.width;
@@ -194,8 +188,8 @@ void X11Backend::DropSnapshot(X11Surface& s) { std::vector<Colour>().swap(s.Snap
 
 void X11Backend::Touch(X11Surface& s, PxRect area) {
   if (!s.Snapshot.empty()) DropSnapshot(s);
-  area = {std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, s.Width), std::min(area.Bottom, s.Height)};
-  if (!area.Empty()) s.Dirty = Union(s.Dirty, area);
+  area = Intersection(area, {0, 0, s.Width, s.Height});
+  if (!area.Empty()) s.Dirty = Enclosing(s.Dirty, area);
 }
 
 void X11Backend::FillBacking(X11Surface& s) {

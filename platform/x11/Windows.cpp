@@ -309,8 +309,7 @@ void X11Backend::PaintMargin(X11Window& w, const PxRect& area) {
   const int right = scale_.ToDevice(w.Picture->Width), bottom = scale_.ToDevice(w.Picture->Height);
   const PxRect strips[2] = {{right, 0, w.Width, w.Height}, {0, bottom, w.Width, w.Height}};
   for (const PxRect& s : strips) {
-    const PxRect r{std::max(s.Left, area.Left), std::max(s.Top, area.Top), std::min(s.Right, area.Right),
-                   std::min(s.Bottom, area.Bottom)};
+    const PxRect r = Intersection(s, area);
     if (!r.Empty()) XFillRectangle(dpy_, w.Win, gc_, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   }
 }
