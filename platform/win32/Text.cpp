@@ -42,6 +42,13 @@ bool IsExactly(HFONT font, const std::wstring& face, int charset) {
   return lstrcmpiW(chosen, face.c_str()) == 0 && metrics.tmCharSet == charset;
 }
 
+// The height of a line in the font selected into the DC.
+int LineHeight(HDC dc) {
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  return metrics.tmHeight;
+}
+
 // The system's status font, made once.
 HFONT TooltipFont() {
   static const HFONT font = [] {
@@ -93,7 +100,7 @@ int Win32Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std
   SetTextColor(dc, static_cast<COLORREF>(colour));
   const std::wstring wide = windows_host::Widen(text);
   TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-  const int height = TextHeight(font);
+  const int height = LineHeight(dc);
   SIZE extent{};
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
   if (s->Memory) Touch(*s, {x, y, x + extent.cx, y + height});
@@ -102,10 +109,9 @@ int Win32Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std
 
 int Win32Backend::TextHeight(const FontDesc& font) {
   const HGDIOBJ old = SelectObject(pictureDc_, FontFor(font));
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(pictureDc_, &metrics);
+  const int height = LineHeight(pictureDc_);
   SelectObject(pictureDc_, old);
-  return metrics.tmHeight;
+  return height;
 }
 
 void Win32Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::string& text) {

@@ -108,13 +108,17 @@ int X11Backend::DrawSurfaceText(NativeSurface* native, int px, int py, const std
   DrawString(DrawFor(s->Target(), s->Draw), f, x, y + f->ascent, text, colour);
   const int height = f->ascent + f->descent;
   if (s->Backing != None) Touch(*s, {x, y, x + TextWidth(f, text), y + height});
-  return TextHeight(font);
+  return LineHeight(f);
+}
+
+int X11Backend::TextHeight(const FontDesc& font) {
+  XftFont* f = dead_ ? nullptr : FontFor(font);
+  return f ? LineHeight(f) : 0;
 }
 
 // In the toolkit's pixels: a part of a device pixel counts whole.
-int X11Backend::TextHeight(const FontDesc& font) {
-  XftFont* f = dead_ ? nullptr : FontFor(font);
-  return f ? (f->ascent + f->descent + scale_.S - 1) / scale_.S : 0;
+int X11Backend::LineHeight(const XftFont* font) const {
+  return (font->ascent + font->descent + scale_.S - 1) / scale_.S;
 }
 
 void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::string& text) {

@@ -150,6 +150,7 @@ class X11Backend : public Backend {
   void Settle();
   XftDraw* DrawFor(Drawable d, XftDraw*& cache);
   int TextWidth(XftFont* font, const std::string& text);
+  int LineHeight(const XftFont* font) const;
   void DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text, Colour colour);
   void PaintTooltip();
 
