@@ -9,10 +9,10 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ReadFile.h"
 #include "platform/linux/ProcPerfSource.h"
 
 namespace {
@@ -26,12 +26,7 @@ constexpr std::string_view kRead = "PerfStats\\StatData";
 constexpr std::string_view kStop = "PerfStats\\StopStat";
 constexpr int64_t kKiB = 1024;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(QUARN_FIXTURES) + "/proc/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string Fixture(const std::string& name) { return ReadFile(std::string(QUARN_FIXTURES) + "/proc/" + name); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
