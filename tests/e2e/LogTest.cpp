@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Drive.h"
+#include "LogRecords.h"
 #include "Places.h"
 
 namespace e2e {
@@ -17,10 +18,6 @@ using namespace places;
 using Clock = std::chrono::steady_clock;
 
 constexpr Duration kShortly = 1500ms;
-
-const std::string kHeader =
-    "Журнал записи монитора.\r\n"
-    "[Время][Использование процессора][Свободно физической памяти][Память, используемая ОС][Размер файла подкачки]\r\n";
 
 struct Record {
   long FreeKb = 0;
@@ -32,20 +29,7 @@ std::vector<Record> Records(const std::string& file) {
   static const std::regex line(
       R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \]\[ (-?\d+) Кбайт \]\[ -?\d+ Кбайт \]\[ -?\d+ Кбайт \])");
   std::vector<Record> out;
-  if (file.compare(0, kHeader.size(), kHeader) != 0) {
-    ADD_FAILURE() << "the file does not start with the header:\n" << file.substr(0, kHeader.size());
-    return out;
-  }
-  if (file.size() < 2 || file.compare(file.size() - 2, 2, "\r\n") != 0) ADD_FAILURE() << "the last line is cut short";
-  for (std::size_t at = kHeader.size(); at < file.size();) {
-    std::size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) end = file.size();
-    const std::string text = file.substr(at, end - at);
-    std::smatch m;
-    if (std::regex_match(text, m, line)) out.push_back({std::stol(m[1])});
-    else ADD_FAILURE() << "not a record line: \"" << text << "\"";
-    at = end + 2;
-  }
+  ForEachRecord(file, line, "the header", [&](const std::smatch& m) { out.push_back({std::stol(m[1])}); });
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "LogRecords.h"
 #include "Places.h"
 #include "WineProgram.h"
 
@@ -17,10 +18,6 @@ using namespace places;
 
 constexpr Duration kShortly = 3s;
 constexpr Box kPas{422, 246, 21, 13};
-
-const std::string kHeader =
-    "Журнал записи монитора.\r\n"
-    "[Время][Использование процессора][Свободно физической памяти][Память, используемая ОС][Размер файла подкачки]\r\n";
 
 struct Record {
   int Cpu = 0;
@@ -33,21 +30,8 @@ std::vector<Record> Records(const std::string& bytes) {
       "\\[ \\d{1,2}:\\d\\d:\\d\\d \\]\\[ (\\d+)% \\]\\[ [\\d\u00A0]+ Кбайт \\]\\[ ([\\d\u00A0]+) Кбайт \\]"
       "\\[ [\\d\u00A0]+ Кбайт \\]");
   std::vector<Record> out;
-  const std::string file = FromCp1251(bytes);
-  if (file.compare(0, kHeader.size(), kHeader) != 0) {
-    ADD_FAILURE() << "the file does not start with the header in code page 1251:\n" << file.substr(0, kHeader.size());
-    return out;
-  }
-  if (file.size() < 2 || file.compare(file.size() - 2, 2, "\r\n") != 0) ADD_FAILURE() << "the last line is cut short";
-  for (std::size_t at = kHeader.size(); at < file.size();) {
-    std::size_t end = file.find("\r\n", at);
-    if (end == std::string::npos) end = file.size();
-    const std::string text = file.substr(at, end - at);
-    std::smatch m;
-    if (std::regex_match(text, m, line)) out.push_back({std::stoi(m[1]), m[2]});
-    else ADD_FAILURE() << "not a record line: \"" << text << "\"";
-    at = end + 2;
-  }
+  ForEachRecord(FromCp1251(bytes), line, "the header in code page 1251",
+                [&](const std::smatch& m) { out.push_back({std::stoi(m[1]), m[2]}); });
   return out;
 }
 
