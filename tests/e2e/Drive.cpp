@@ -23,6 +23,13 @@ TempDir::~TempDir() {
   if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
+void ExpectCentred(const Geometry& g, int width, int height) {
+  EXPECT_EQ(g.Width, width);
+  EXPECT_EQ(g.Height, height);
+  EXPECT_NEAR(g.X, (kScreenWidth - width) / 2, 1);
+  EXPECT_NEAR(g.Y, (kScreenHeight - height) / 2, 1);
+}
+
 bool WaitUntil(Duration timeout, const std::function<bool()>& condition) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   for (;;) {

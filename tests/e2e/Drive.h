@@ -34,6 +34,8 @@ void ClickAt(Xvfb& x, Window w, int wx, int wy, int button);
 void DragFrom(Xvfb& x, Window w, int wx, int wy, int button, int dx, int dy);
 
 uint32_t PixelAt(Xvfb& x, Window w, int wx, int wy);
+// Expects a window of the size, centred on the screen to a pixel.
+void ExpectCentred(const Geometry& g, int width, int height);
 // Viewable windows at any depth with that name: under a window manager the
 // program's windows are children of its frames.
 Window FindClient(Xvfb& x, const std::string& name);

@@ -107,7 +107,8 @@ Xvfb::Xvfb(int dpi, const std::vector<std::string>& serverArgs) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                  std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
                                   "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
     ExecWith(argv, {});

@@ -18,6 +18,9 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Duration = std::chrono::milliseconds;
 
+// Every server's screen, in pixels.
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
 // A started child process; killed and reaped when dropped.
 class Child {
  public:

@@ -2,22 +2,19 @@
 // that keep it borderless with a taskbar entry.
 #include <algorithm>
 
-#include "Harness.h"
+#include "Drive.h"
+#include "Places.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-constexpr int kWidth = 479, kHeight = 273;  // 7190 x 4090 twips
+using places::kHeight;
+using places::kWidth;
 
 TEST_F(ProgramTest, MainWindowMapsCentredWithItsSize) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = server.GeometryOf(w);
-  EXPECT_EQ(g.Width, kWidth);
-  EXPECT_EQ(g.Height, kHeight);
-  EXPECT_NEAR(g.X, (kScreenWidth - kWidth) / 2, 1);
-  EXPECT_NEAR(g.Y, (kScreenHeight - kHeight) / 2, 1);
+  ExpectCentred(server.GeometryOf(w), kWidth, kHeight);
 }
 
 TEST_F(ProgramTest, MainWindowCarriesItsWindowManagerHints) {

@@ -6,6 +6,8 @@
 
 namespace e2e::places {
 
+constexpr int kWidth = 479, kHeight = 273;  // the whole window: 7190 x 4090 twips
+
 struct Box {
   int X, Y, Width, Height;
   int CentreX() const { return X + Width / 2; }

@@ -16,8 +16,6 @@ using namespace places;
 
 constexpr int S = 2;
 constexpr int kDenseDpi = 96 * S;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-constexpr int kWidth = 479, kHeight = 273;  // 7190 x 4090 twips
 constexpr Duration kShortly = 1500ms;
 
 Box Scaled(const Box& b) { return {b.X * S, b.Y * S, b.Width * S, b.Height * S}; }
@@ -77,11 +75,7 @@ class DenseScreenTest : public CopiedProgramTest {
 TEST_F(DenseScreenTest, WindowIsTwiceTheSizeCentredWithTheOutlineScaledTwice) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = server.GeometryOf(w);
-  EXPECT_EQ(g.Width, kWidth * S);
-  EXPECT_EQ(g.Height, kHeight * S);
-  EXPECT_NEAR(g.X, (kScreenWidth - kWidth * S) / 2, 1);
-  EXPECT_NEAR(g.Y, (kScreenHeight - kHeight * S) / 2, 1);
+  ExpectCentred(server.GeometryOf(w), kWidth * S, kHeight * S);
   const std::vector<XRectangle> shape = server.ShapeOf(w);
   ASSERT_EQ(shape.size(), 1u);
   EXPECT_EQ(shape[0].x, 1 * S);

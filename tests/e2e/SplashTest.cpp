@@ -8,7 +8,6 @@
 namespace e2e {
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr int kSplashWidth = 200, kSplashHeight = 101;  // 3000 x 1515 twips
 
 // The screen's dots per inch; the program scales by dpi / 96.
@@ -32,11 +31,7 @@ TEST_P(SplashTest, SplashMapsFirstAndIsGoneWhenTheMainWindowMaps) {
   ASSERT_GE(maps.size(), 2u) << "the splash or the main window never mapped\n" << ReadFile(stderrPath);
   ASSERT_EQ(maps.back().Name, "Quarnview") << "the main window never mapped";
   const Mapping& splash = maps.front();
-  const int width = kSplashWidth * Scale(), height = kSplashHeight * Scale();
-  EXPECT_EQ(splash.Place.Width, width);
-  EXPECT_EQ(splash.Place.Height, height);
-  EXPECT_NEAR(splash.Place.X, (kScreenWidth - width) / 2, 1);
-  EXPECT_NEAR(splash.Place.Y, (kScreenHeight - height) / 2, 1);
+  ExpectCentred(splash.Place, kSplashWidth * Scale(), kSplashHeight * Scale());
   EXPECT_TRUE(Has(splash.Types, "_NET_WM_WINDOW_TYPE_SPLASH"));
   EXPECT_TRUE(Has(splash.States, "_NET_WM_STATE_SKIP_TASKBAR"));
   for (std::size_t i = 0; i + 1 < maps.size(); ++i)

@@ -13,8 +13,6 @@ namespace {
 using namespace places;
 
 constexpr Duration kShortly = 3s;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
-constexpr int kWidth = 479, kHeight = 273;  // 7190 x 4090 twips
 
 bool HasPixel(const Shot& shot, uint32_t rgb) {
   return std::find(shot.Pixels.begin(), shot.Pixels.end(), rgb) != shot.Pixels.end();
@@ -29,11 +27,7 @@ bool StripBlank(Xvfb& x, Window w) {
 TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = server.GeometryOf(w);
-  EXPECT_EQ(g.Width, kWidth);
-  EXPECT_EQ(g.Height, kHeight);
-  EXPECT_NEAR(g.X, (kScreenWidth - kWidth) / 2, 1);
-  EXPECT_NEAR(g.Y, (kScreenHeight - kHeight) / 2, 1);
+  ExpectCentred(server.GeometryOf(w), kWidth, kHeight);
   // SetWindowRgn reaches the X window as its shape.
   std::vector<XRectangle> shape;
   WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
