@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
+
+#include "Places.h"
 
 namespace e2e {
 
@@ -23,11 +26,39 @@ TempDir::~TempDir() {
   if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
+bool HasPixel(const Shot& shot, uint32_t rgb) {
+  return std::find(shot.Pixels.begin(), shot.Pixels.end(), rgb) != shot.Pixels.end();
+}
+
+bool StripBlank(Xvfb& x, Window w) {
+  using namespace places;
+  const Shot strip = x.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
+  return !strip.Pixels.empty() &&
+         std::all_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p == kStripGrey; });
+}
+
+void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout) {
+  WaitUntil(timeout, [&] {
+    return std::all_of(samples.begin(), samples.end(),
+                       [&](const PixelSample& s) { return PixelAt(x, w, s.X, s.Y) == s.Colour; });
+  });
+  for (const PixelSample& s : samples)
+    EXPECT_EQ(PixelAt(x, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
+}
+
 void ExpectCentred(const Geometry& g, int width, int height) {
   EXPECT_EQ(g.Width, width);
   EXPECT_EQ(g.Height, height);
   EXPECT_NEAR(g.X, (kScreenWidth - width) / 2, 1);
   EXPECT_NEAR(g.Y, (kScreenHeight - height) / 2, 1);
+}
+
+void ExpectMaskOutline(const std::vector<XRectangle>& shape, int scale) {
+  ASSERT_EQ(shape.size(), 1u);
+  EXPECT_EQ(shape[0].x, 1 * scale);
+  EXPECT_EQ(shape[0].y, 7 * scale);
+  EXPECT_EQ(shape[0].width, 468 * scale);
+  EXPECT_EQ(shape[0].height, 256 * scale);
 }
 
 bool WaitUntil(Duration timeout, const std::function<bool()>& condition) {

@@ -34,8 +34,22 @@ void ClickAt(Xvfb& x, Window w, int wx, int wy, int button);
 void DragFrom(Xvfb& x, Window w, int wx, int wy, int button, int dx, int dy);
 
 uint32_t PixelAt(Xvfb& x, Window w, int wx, int wy);
+bool HasPixel(const Shot& shot, uint32_t rgb);
+// Whether the status strip shows nothing but its grey.
+bool StripBlank(Xvfb& x, Window w);
+// A place in the window and the colour it should show there.
+struct PixelSample {
+  const char* What;
+  int X, Y;
+  uint32_t Colour;
+};
+// Waits until the window shows every sample, for as long as the pictures may
+// take to come up, then expects each one.
+void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout);
 // Expects a window of the size, centred on the screen to a pixel.
 void ExpectCentred(const Geometry& g, int width, int height);
+// Expects the outline the mask cuts: one rectangle, 468 x 256 at (1, 7), each pixel `scale` wide.
+void ExpectMaskOutline(const std::vector<XRectangle>& shape, int scale = 1);
 // Viewable windows at any depth with that name: under a window manager the
 // program's windows are children of its frames.
 Window FindClient(Xvfb& x, const std::string& name);

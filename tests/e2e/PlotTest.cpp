@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "Harness.h"
+#include "Drive.h"
 
 namespace e2e {
 namespace {
@@ -41,10 +41,6 @@ Reds ScanReds(const Shot& shot) {
       if (red < 0xFF && x < r.Pen) r.DarkerTrail = true;
     }
   return r;
-}
-
-bool HasPixel(const Shot& shot, uint32_t rgb) {
-  return std::find(shot.Pixels.begin(), shot.Pixels.end(), rgb) != shot.Pixels.end();
 }
 
 TEST_F(ProgramTest, CpuPlotShowsPenFadingTrailAndErasedTail) {

@@ -13,12 +13,6 @@ using namespace places;
 
 constexpr Duration kShortly = 1500ms;
 
-bool StripBlank(Xvfb& x, Window w) {
-  const Shot strip = x.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
-  return !strip.Pixels.empty() &&
-         std::all_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p == kStripGrey; });
-}
-
 struct Plot {
   const char* Name;
   Box Place;

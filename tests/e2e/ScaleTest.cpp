@@ -76,12 +76,7 @@ TEST_F(DenseScreenTest, WindowIsTwiceTheSizeCentredWithTheOutlineScaledTwice) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ExpectCentred(server.GeometryOf(w), kWidth * S, kHeight * S);
-  const std::vector<XRectangle> shape = server.ShapeOf(w);
-  ASSERT_EQ(shape.size(), 1u);
-  EXPECT_EQ(shape[0].x, 1 * S);
-  EXPECT_EQ(shape[0].y, 7 * S);
-  EXPECT_EQ(shape[0].width, 468 * S);
-  EXPECT_EQ(shape[0].height, 256 * S);
+  ExpectMaskOutline(server.ShapeOf(w), S);
 }
 
 // Every pixel outside the plots, whose trails differ from run to run.

@@ -21,25 +21,14 @@ constexpr Duration kSettle = 400ms;
 TEST_F(CopiedProgramTest, OutlineIsTheMasksOneRectangle) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const std::vector<XRectangle> shape = server.ShapeOf(w);
-  ASSERT_EQ(shape.size(), 1u);
-  EXPECT_EQ(shape[0].x, 1);
-  EXPECT_EQ(shape[0].y, 7);
-  EXPECT_EQ(shape[0].width, 468);
-  EXPECT_EQ(shape[0].height, 256);
+  ExpectMaskOutline(server.ShapeOf(w));
 }
-
-struct Sample {
-  const char* What;
-  int X, Y;
-  uint32_t Colour;
-};
 
 TEST_F(CopiedProgramTest, PicturesLieAtTheirPlaces) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   // The pens start at the left: the plots' right parts stay black for seconds.
-  const Sample samples[] = {
+  const std::vector<PixelSample> samples = {
       {"skin, top band", kSkinX, kSkinY, kSkinGrey},
       {"skin, left of the panel", 7, 100, kSkinGrey},
       {"skin, grip ridge", 20, 10, 0xFFFFFF},
@@ -54,12 +43,7 @@ TEST_F(CopiedProgramTest, PicturesLieAtTheirPlaces) {
       {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
   };
   // Retained boxes show their picture once the program has handled their first exposure.
-  WaitUntil(kShortly, [&] {
-    return std::all_of(std::begin(samples), std::end(samples),
-                       [&](const Sample& s) { return PixelAt(server, w, s.X, s.Y) == s.Colour; });
-  });
-  for (const Sample& s : samples)
-    EXPECT_EQ(PixelAt(server, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
+  ExpectPixels(server, w, samples, kShortly);
 }
 
 TEST_F(CopiedProgramTest, RightPressOnRecordShowsPressedThenReleasedAndRecordsNothing) {

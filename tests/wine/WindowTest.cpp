@@ -14,16 +14,6 @@ using namespace places;
 
 constexpr Duration kShortly = 3s;
 
-bool HasPixel(const Shot& shot, uint32_t rgb) {
-  return std::find(shot.Pixels.begin(), shot.Pixels.end(), rgb) != shot.Pixels.end();
-}
-
-bool StripBlank(Xvfb& x, Window w) {
-  const Shot strip = x.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
-  return !strip.Pixels.empty() &&
-         std::all_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p == kStripGrey; });
-}
-
 TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
@@ -31,21 +21,13 @@ TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
   // SetWindowRgn reaches the X window as its shape.
   std::vector<XRectangle> shape;
   WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
-  ASSERT_EQ(shape.size(), 1u);
-  EXPECT_EQ(shape[0].x, 1);
-  EXPECT_EQ(shape[0].y, 7);
-  EXPECT_EQ(shape[0].width, 468);
-  EXPECT_EQ(shape[0].height, 256);
+  ExpectMaskOutline(shape);
 }
 
 TEST_F(WineProgramTest, PicturesLieAtTheirPlacesAndThePensDraw) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const struct {
-    const char* What;
-    int X, Y;
-    uint32_t Colour;
-  } samples[] = {
+  const std::vector<PixelSample> samples = {
       {"skin, top band", kSkinX, kSkinY, kSkinGrey},
       {"skin, grip ridge", 20, 10, 0xFFFFFF},
       {"skin, grip furrow", 20, 11, 0x797979},
@@ -56,12 +38,7 @@ TEST_F(WineProgramTest, PicturesLieAtTheirPlacesAndThePensDraw) {
       {"Record bevel", kRec.X, kRec.Y, kBevelLight},
       {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
   };
-  WaitUntil(kShortly, [&] {
-    return std::all_of(std::begin(samples), std::end(samples),
-                       [&](const auto& s) { return PixelAt(server, w, s.X, s.Y) == s.Colour; });
-  });
-  for (const auto& s : samples)
-    EXPECT_EQ(PixelAt(server, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
+  ExpectPixels(server, w, samples, kShortly);
   // The CPU pen draws straight to the screen, the memory pen into its retained box.
   EXPECT_TRUE(WaitUntil(kShortly, [&] {
     return HasPixel(server.Capture(w, kProc.X, kProc.Y, kProc.Width, kProc.Height), 0xFF0000);
