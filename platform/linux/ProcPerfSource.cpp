@@ -37,26 +37,6 @@ constexpr uint64_t kMaxKb = static_cast<uint64_t>(std::numeric_limits<int64_t>::
 // anything longer is not what it should be, and is not read to its end.
 constexpr std::size_t kMaxFileSize = 1 << 20;
 
-// Plain reads: a stream would set up its locale machinery twice a second.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
 // /proc files end in a newline; one that does not was cut short.
 bool Complete(std::string_view text) { return !text.empty() && text.back() == '\n'; }
 
@@ -143,15 +123,38 @@ std::optional<int32_t> BusyPercent(const ProcPerfSource::CpuTimes& before, const
 
 }  // namespace
 
-ProcPerfSource::ProcPerfSource(std::string root) : root_(std::move(root)), cpu_(BusyPercent) {}
+// Plain reads: a stream would set up its locale machinery twice a second.
+ProcPerfSource::KeptFile::KeptFile(std::string path) : path_(std::move(path)) {}
+
+ProcPerfSource::KeptFile::~KeptFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// A file missing now is looked for again at the next reading.
+std::optional<std::string_view> ProcPerfSource::KeptFile::Read() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return std::nullopt;
+  text_.clear();
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = ::pread(fd_, buf, sizeof buf, static_cast<off_t>(text_.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || text_.size() + static_cast<std::size_t>(n) > kMaxFileSize) return std::nullopt;
+    if (n == 0) return text_;
+    text_.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+ProcPerfSource::ProcPerfSource(std::string root)
+    : stat_(root + "/stat"), meminfo_(root + "/meminfo"), cpu_(BusyPercent) {}
 
 int32_t ProcPerfSource::Open(std::string_view subkey, uint32_t, PerfKey& key) {
   const std::optional<Subkey> kind = SubkeyOf(subkey);
   if (!kind) return kFileNotFound;
 
   Snapshot taken;
-  const auto stat = ReadWhole(root_ + "/stat");
-  const auto meminfo = ReadWhole(root_ + "/meminfo");
+  const auto stat = stat_.Read();
+  const auto meminfo = meminfo_.Read();
   if (!stat || !meminfo || !ParseStat(*stat, taken.Cpu) || !ParseMeminfo(*meminfo, taken)) return kFileNotFound;
 
   memory_ = taken.Memory;

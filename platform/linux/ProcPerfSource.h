@@ -1,5 +1,6 @@
 // The performance source on Linux: the counters the sampler asks for, taken
-// from <root>/stat and <root>/meminfo. Every open reads both files afresh.
+// from <root>/stat and <root>/meminfo. Every open reads both files afresh;
+// they stay open between readings.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/CpuCounter.h"
 #include "platform/PerfSource.h"
@@ -34,12 +36,29 @@ class ProcPerfSource : public PerfSource {
   };
 
  private:
+  // A file opened at its first reading and kept open; every reading starts
+  // from its first byte, into a buffer kept for the next.
+  class KeptFile {
+   public:
+    explicit KeptFile(std::string path);
+    ~KeptFile();
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+    std::optional<std::string_view> Read();
+
+   private:
+    std::string path_;
+    int fd_ = -1;
+    std::string text_;
+  };
+
   struct OpenKey {
     perf::Subkey Kind;
     Snapshot Taken;
   };
 
-  std::string root_;
+  KeptFile stat_;
+  KeptFile meminfo_;
   std::map<PerfKey, OpenKey> keys_;
   PerfKey nextKey_ = 1;
   perf::CpuCounter<CpuTimes> cpu_;
