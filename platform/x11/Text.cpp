@@ -4,8 +4,12 @@
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace platform::x11 {
 
@@ -19,6 +23,28 @@ constexpr int kTooltipBelow = 20;         // below the pointer, clear of its sha
 const FontDesc kTooltipFont{"sans-serif", 8.0f, 204};
 
 const FcChar8* Bytes(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.data()); }
+
+// Stack below the caller that stays in use, for the calls the loop makes.
+constexpr uintptr_t kStackKept = 16 * 1024;
+
+// Start-up went far deeper into the stack than the loop does (fontconfig's
+// parse, the picture decoding); the pages below stay resident unless given
+// back. Those lie below the stack pointer, so nothing live is lost, and a
+// later call that reaches them gets fresh zeroed pages.
+void ReleaseSpentStack() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+  void* low = nullptr;
+  size_t size = 0;
+  const bool known = pthread_attr_getstack(&attr, &low, &size) == 0;
+  pthread_attr_destroy(&attr);
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto bottom = reinterpret_cast<uintptr_t>(low);
+  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (!known || here < bottom + kStackKept) return;
+  const uintptr_t end = (here - kStackKept) & ~(page - 1);
+  if (end > bottom) madvise(low, end - bottom, MADV_DONTNEED);
+}
 
 }  // namespace
 
@@ -55,6 +81,7 @@ void X11Backend::Settle() {
   settled_ = true;
   FcConfigDestroy(FcConfigGetCurrent());
   malloc_trim(0);
+  ReleaseSpentStack();
 }
 
 XftDraw* X11Backend::DrawFor(Drawable d, XftDraw*& cache) {
