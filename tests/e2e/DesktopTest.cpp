@@ -15,7 +15,6 @@ namespace {
 
 using namespace places;
 
-constexpr int kSplashWidth = 200, kSplashHeight = 101;  // the splash
 constexpr Duration kShortly = 1500ms;
 
 struct Monitor {

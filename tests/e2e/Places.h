@@ -1,5 +1,6 @@
-// Places on the main window in its pixels (the layout's twips / 15, rounded),
-// and the colours the pictures show there.
+// The program's windows in their pixels (the layout's twips / 15, rounded):
+// their sizes, places on the main window, and the colours the pictures show
+// there.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 namespace e2e::places {
 
 constexpr int kWidth = 479, kHeight = 273;  // the whole window: 7190 x 4090 twips
+constexpr int kSplashWidth = 200, kSplashHeight = 101;  // the splash: 3000 x 1515 twips
 
 struct Box {
   int X, Y, Width, Height;

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "Drive.h"
+#include "Places.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kSplashWidth = 200, kSplashHeight = 101;  // 3000 x 1515 twips
+using places::kSplashHeight;
+using places::kSplashWidth;
 
 // The screen's dots per inch; the program scales by dpi / 96.
 class SplashTest : public ProgramTest, public ::testing::WithParamInterface<int> {

@@ -80,7 +80,6 @@ TEST_F(WineProgramTest, ASecondStartExitsAtOnceWithoutAWindow) {
 }
 
 TEST_F(WineProgramTest, TheSplashMapsFirstCentredAndGoesAway) {
-  constexpr int kSplashWidth = 200, kSplashHeight = 101;  // 3000 x 1515 twips
   program = StartCopy();
   const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
   ASSERT_FALSE(maps.empty()) << ReadFile(stderrPath);
