@@ -3,6 +3,9 @@
 // closing leaves it closed on a whole line; the figures come from the
 // Windows 9x counters where the registry has them and follow the processor's
 // load through the NT calls where it has none.
+#include <sched.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -151,7 +154,14 @@ TEST_F(WineLogTest, WithoutThemTheCpuColumnFollowsTheLoad) {
   ASSERT_GE(records.size(), 3u);
   int highest = 0;
   for (const Record& r : records) highest = std::max(highest, r.Cpu);
-  EXPECT_GE(highest, 80) << "every core was busy";
+  // The figure is the whole machine's, while stress-ng loads only the cores
+  // this test may run on (a CI runner can be given a share of the host).
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  ASSERT_GT(online, 0);
+  EXPECT_GE(highest, 80 * CPU_COUNT(&allowed) / online) << "every core this test may use was busy";
 }
 
 }  // namespace
