@@ -343,12 +343,13 @@ void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
 }
 
 // The move runs here, without a window manager: the window follows the
-// pointer's root position until the button is released. It ends as well when
-// the grab is lost or was never had, when the window is unmapped and when the
-// program is asked to end; the events that say so stay queued for the pump,
-// and so does everything else but the pointer's moves. Retained boxes still
-// repaint. The wait wakes often enough to see a signal or a release that
-// went elsewhere.
+// pointer's root position until the left button is released. It ends as
+// well when the grab is lost or was never had, when the window is unmapped
+// and when the program is asked to end. Each event is taken off the queue
+// once: the pointer's moves and the ConfigureNotify each move brings back
+// are used up here, retained boxes still repaint, and everything else is
+// put back for the pump, in its order. The wait wakes often enough to see a
+// signal or a release that went elsewhere.
 void X11Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_) return;
@@ -361,46 +362,45 @@ void X11Backend::DragMove(NativeWindow* native) {
   if (XGrabPointer(dpy_, w->Win, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
                    None, CurrentTime) != GrabSuccess)
     return;
-  struct Filter {
-    X11Backend* Self;
-    Window Win;
-    bool Ended = false;
-  } filter{this, w->Win};
-  auto take = [](Display*, XEvent* e, XPointer arg) -> Bool {
-    auto* f = reinterpret_cast<Filter*>(arg);
-    switch (e->type) {
-      case MotionNotify:
-      case ButtonRelease: return e->xany.window == f->Win;
-      case kXExpose: {
-        X11Surface* s = f->Self->SurfaceOf(e->xexpose.window);
-        return s && s->Backing != None;
-      }
-      case UnmapNotify: f->Ended |= e->xunmap.window == f->Win; return False;
-      case LeaveNotify: f->Ended |= e->xcrossing.mode == NotifyUngrab; return False;
-      case ClientMessage:
-        f->Ended |= e->xclient.message_type == f->Self->atoms_.WmProtocols &&
-                    static_cast<Atom>(e->xclient.data.l[0]) == f->Self->atoms_.WmDelete;
-        return False;
-      default: return False;
-    }
-  };
+  auto ours = [&](const XEvent& e, int type) { return e.type == type && e.xany.window == w->Win; };
+  std::vector<XEvent> kept;
   pollfd connection{ConnectionNumber(dpy_), POLLIN, 0};
-  while (!filter.Ended && !TerminateSignalPending()) {
+  bool ended = false;
+  while (!ended && !TerminateSignalPending()) {
+    if (XPending(dpy_) == 0) {
+      if (poll(&connection, 1, kDragWakeMs) == 0 && !QueryPointer(dpy_, w->Win).Held) break;
+      continue;
+    }
     XEvent e;
-    if (!XCheckIfEvent(dpy_, &e, take, reinterpret_cast<XPointer>(&filter))) {
-      if (!filter.Ended && poll(&connection, 1, kDragWakeMs) == 0 && !QueryPointer(dpy_, w->Win).Held) break;
+    XNextEvent(dpy_, &e);
+    if (ours(e, MotionNotify)) {
+      // Only the newest of the moves queued now matters.
+      XEvent next;
+      while (XEventsQueued(dpy_, QueuedAlready) > 0 && (XPeekEvent(dpy_, &next), ours(next, MotionNotify) ||
+                                                        ours(next, ConfigureNotify)))
+        XNextEvent(dpy_, next.type == MotionNotify ? &e : &next);
+      XMoveWindow(dpy_, w->Win, left + e.xmotion.x_root - start.RootX, top + e.xmotion.y_root - start.RootY);
       continue;
     }
+    if (ours(e, ButtonRelease) && e.xbutton.button == Button1) {
+      XMoveWindow(dpy_, w->Win, left + e.xbutton.x_root - start.RootX, top + e.xbutton.y_root - start.RootY);
+      break;
+    }
+    if (ours(e, ConfigureNotify)) continue;
     if (e.type == kXExpose) {
-      OnExpose(e);
-      continue;
+      X11Surface* s = SurfaceOf(e.xexpose.window);
+      if (s && s->Backing != None) {
+        OnExpose(e);
+        continue;
+      }
     }
-    const int x = e.type == MotionNotify ? e.xmotion.x_root : e.xbutton.x_root;
-    const int y = e.type == MotionNotify ? e.xmotion.y_root : e.xbutton.y_root;
-    XMoveWindow(dpy_, w->Win, left + x - start.RootX, top + y - start.RootY);
-    if (e.type == ButtonRelease) break;
+    ended = ours(e, UnmapNotify) || (e.type == LeaveNotify && e.xcrossing.mode == NotifyUngrab) ||
+            (e.type == ClientMessage && e.xclient.message_type == atoms_.WmProtocols &&
+             static_cast<Atom>(e.xclient.data.l[0]) == atoms_.WmDelete);
+    kept.push_back(e);
   }
   XUngrabPointer(dpy_, CurrentTime);
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) XPutBackEvent(dpy_, &*it);
   XFlush(dpy_);
 }
 

@@ -1,6 +1,7 @@
-// A held drag stands the monitor still, and it does not outlast what ends
-// it besides the release: a request to end, and the window going away under
-// the held button.
+// A held drag stands the monitor still; it ends on the left button's
+// release and on nothing else the buttons do, and it does not outlast what
+// ends it besides the release: a request to end, and the window going away
+// under the held button.
 #include <signal.h>
 
 #include <thread>
@@ -63,6 +64,24 @@ TEST_F(HeldDragTest, UnmappingTheWindowLetsTheLoopRunWhileTheButtonIsStillDown) 
   XUnmapWindow(server.Dpy(), w);
   XSync(server.Dpy(), False);
   EXPECT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) >= lines + 2; })) << "no lines after the unmap";
+}
+
+TEST_F(HeldDragTest, AWheelNotchOrARightClickDoesNotEndIt) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  int lines = 0;
+  ASSERT_NO_FATAL_FAILURE(RecordAndHoldADrag(w, lines));
+  for (int button : {4, 5, 3}) {
+    server.Press(button);
+    server.Release(button);
+  }
+  const Geometry now = server.GeometryOf(w);
+  server.MovePointer(now.X + kSkinX + kDx, now.Y + kSkinY);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == now.X + kDx; })) << "the drag ended";
+  EXPECT_EQ(LineEnds(ReadFile(LogPath())), lines) << "the loop ran on";
+  server.Release(1);
+  held = false;
+  EXPECT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) > lines; })) << "the release did not end it";
 }
 
 }  // namespace

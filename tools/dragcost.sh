@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# dragcost.sh - the cost of a long drag of quarnview's own move (on a fresh
+# Xvfb with no window manager): the program's CPU during MOVES pointer moves
+# and how far the window lags behind the last one (tools/dragcost.c).
+#
+# usage: tools/dragcost.sh [-b BINARY] [-n MOVES]
+#   -b  the program (default: build/release/quarnview)
+#   -n  pointer moves (default 40000)
+set -u
+cd "$(dirname "$0")/.."
+BIN=build/release/quarnview MOVES=40000
+while getopts "b:n:" o; do
+  case $o in
+    b) BIN=$OPTARG;; n) MOVES=$OPTARG;;
+    *) sed -n '2,8p' "$0"; exit 2;;
+  esac
+done
+[ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
+WORK=$(mktemp -d /tmp/quarn-dragcost.XXXXXX)
+XPID="" PID=""
+cleanup() {
+  [ -n "$PID" ] && { kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; }
+  [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+gcc -O2 -o "$WORK/dragcost" tools/dragcost.c -lX11 -lXtst || { echo "cannot build tools/dragcost.c"; exit 1; }
+
+# -displayfd picks a free display number and writes it when the server is ready.
+exec 3> >(cat > "$WORK/display")
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
+XPID=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start (see $WORK/xvfb.log)"; exit 1; }
+export DISPLAY=:$(head -1 "$WORK/display")
+export XDG_STATE_HOME=$WORK/state
+
+"$BIN" > "$WORK/prog.log" 2>&1 &
+PID=$!
+"$WORK/dragcost" "$MOVES" "$PID"
