@@ -2,10 +2,13 @@
 // selection and the end of the process.
 #include "platform/x11/X11Backend.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -124,21 +127,73 @@ void X11Backend::OnClientMessage(XEvent& xe) {
   Deliver(e);
 }
 
-// A window that is unmapped (minimised) or wholly covered cannot be seen;
-// the toolkit hears only of changes.
-void X11Backend::OnVisibility(XEvent& xe) {
-  X11Window* w = WindowOf(xe.xany.window);
-  if (!w) return;
-  if (xe.type == VisibilityNotify) w->Covered = xe.xvisibility.state == VisibilityFullyObscured;
-  else w->Mapped = xe.type == MapNotify;
-  const bool visible = w->Mapped && !w->Covered;
-  if (visible == w->Visible) return;
-  w->Visible = visible;
+// A window cannot be seen while it is unmapped, unviewable (another client
+// unmapped the frame it sits in), minimised (a compositing window manager
+// keeps a minimised window mapped, saying so in WM_STATE or _NET_WM_STATE)
+// or wholly covered; the toolkit hears only of changes.
+void X11Backend::UpdateVisible(X11Window& w) {
+  const bool visible = w.Mapped && w.Viewable && !w.Iconic && !w.Covered;
+  if (visible == w.Visible) return;
+  w.Visible = visible;
   InputEvent e;
   e.What = InputEvent::Kind::Visibility;
-  e.Window = w;
+  e.Window = &w;
   e.Visible = visible;
   Deliver(e);
+}
+
+// The map state is asked of the server when the window or a frame over it
+// is mapped or unmapped: only it knows whether all of them are.
+void X11Backend::OnVisibility(XEvent& xe) {
+  X11Window* w = WindowOf(xe.xany.window);
+  if (!w) {
+    if (xe.type == VisibilityNotify || !(w = WindowUnder(xe.xany.window))) return;
+  } else if (xe.type == VisibilityNotify) {
+    w->Covered = xe.xvisibility.state == VisibilityFullyObscured;
+  } else {
+    w->Mapped = xe.type == MapNotify;
+  }
+  if (xe.type != VisibilityNotify) {
+    XWindowAttributes a{};
+    w->Viewable = XGetWindowAttributes(dpy_, w->Win, &a) && a.map_state == IsViewable;
+  }
+  UpdateVisible(*w);
+}
+
+void X11Backend::OnProperty(XEvent& xe) {
+  const XPropertyEvent& p = xe.xproperty;
+  X11Window* w = WindowOf(p.window);
+  if (!w || (p.atom != atoms_.WmState && p.atom != atoms_.NetWmState)) return;
+  const std::vector<long> state = PropertyLongs(w->Win, atoms_.WmState, atoms_.WmState);
+  const std::vector<long> net = PropertyLongs(w->Win, atoms_.NetWmState, XA_ATOM);
+  w->Iconic = (!state.empty() && state[0] == IconicState) ||
+              std::find(net.begin(), net.end(), static_cast<long>(atoms_.NetWmStateHidden)) != net.end();
+  UpdateVisible(*w);
+}
+
+// A window manager put the window, or a frame over it, into a frame (or out
+// of it): the frames between the window and the root are followed from now
+// on, and the map state is asked again, since a frame may have been mapped
+// before it was followed.
+void X11Backend::OnReparent(XEvent& xe) {
+  X11Window* w = WindowOf(xe.xreparent.event);
+  if (!w) w = WindowUnder(xe.xreparent.event);
+  if (!w) return;
+  for (Window frame : w->Frames) XSelectInput(dpy_, frame, NoEventMask);
+  w->Frames.clear();
+  for (Window at = w->Win;;) {
+    Window root = None, parent = None, *kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy_, at, &root, &parent, &kids, &n)) break;
+    if (kids) XFree(kids);
+    if (parent == None || parent == root) break;
+    XSelectInput(dpy_, parent, StructureNotifyMask);
+    w->Frames.push_back(parent);
+    at = parent;
+  }
+  XWindowAttributes a{};
+  w->Viewable = XGetWindowAttributes(dpy_, w->Win, &a) && a.map_state == IsViewable;
+  UpdateVisible(*w);
 }
 
 void X11Backend::PumpEvents(EventSink& sink) {
@@ -153,6 +208,8 @@ void X11Backend::PumpEvents(EventSink& sink) {
     h[MapNotify] = &X11Backend::OnVisibility;
     h[UnmapNotify] = &X11Backend::OnVisibility;
     h[VisibilityNotify] = &X11Backend::OnVisibility;
+    h[PropertyNotify] = &X11Backend::OnProperty;
+    h[ReparentNotify] = &X11Backend::OnReparent;
     return h;
   }();
   lastSink_ = &sink;

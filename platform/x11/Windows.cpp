@@ -18,7 +18,7 @@ namespace platform::x11 {
 namespace {
 
 constexpr long kEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask | ExposureMask |
-                            StructureNotifyMask | VisibilityChangeMask;
+                            StructureNotifyMask | VisibilityChangeMask | PropertyChangeMask;
 
 // The Motif hints most window managers read: flags, functions, decorations, input mode, status.
 constexpr long kMotifDecorations = 1L << 1;
@@ -76,7 +76,9 @@ X11Backend::X11Backend(Display* display)
                      {"_NET_ACTIVE_WINDOW", &atoms_.NetActiveWindow},
                      {"_QUARNVIEW_SHOW", &atoms_.QuarnviewShow},
                      {"_MOTIF_WM_HINTS", &atoms_.MotifWmHints},
-                     {"UTF8_STRING", &atoms_.Utf8String}};
+                     {"UTF8_STRING", &atoms_.Utf8String},
+                     {"WM_STATE", &atoms_.WmState},
+                     {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden}};
   char* names[std::size(atoms)];
   Atom interned[std::size(atoms)];
   for (std::size_t i = 0; i < std::size(atoms); ++i) names[i] = const_cast<char*>(atoms[i].Name);
@@ -99,6 +101,12 @@ X11Backend::~X11Backend() {
 X11Window* X11Backend::WindowOf(Window win) {
   for (auto& w : windows_)
     if (w->Win == win) return w.get();
+  return nullptr;
+}
+
+X11Window* X11Backend::WindowUnder(Window frame) {
+  for (auto& w : windows_)
+    if (std::find(w->Frames.begin(), w->Frames.end(), frame) != w->Frames.end()) return w.get();
   return nullptr;
 }
 
@@ -237,7 +245,7 @@ void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
 // window manager that activates windows is asked to do so as for a launcher
 // (source 2), since the request comes from the user starting the program.
 void X11Backend::Reveal() {
-  const std::vector<long> supported = RootAtoms(atoms_.NetSupported);
+  const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
   const bool activates = std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetActiveWindow)) !=
                          supported.end();
   for (const auto& w : windows_) {
@@ -256,13 +264,13 @@ void X11Backend::Reveal() {
   XFlush(dpy_);
 }
 
-std::vector<long> X11Backend::RootAtoms(Atom property) {
+std::vector<long> X11Backend::PropertyLongs(Window win, Atom property, Atom type) {
   std::vector<long> out;
-  Atom type = None;
+  Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, root_, property, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+  if (XGetWindowProperty(dpy_, win, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
           Success &&
       data) {
     if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);

@@ -44,7 +44,10 @@ struct X11Window : NativeWindow {
   PxRect ExposeArea;         // gathered over one Expose series
   bool Shown = false;        // shown once; a second start brings it back
   bool Mapped = false;
+  bool Viewable = false;     // mapped, and so is every window above it
   bool Covered = false;      // VisibilityFullyObscured
+  bool Iconic = false;       // WM_STATE IconicState or _NET_WM_STATE_HIDDEN, mapped or not
+  std::vector<Window> Frames; // the window manager's frames over it, whose mapping is followed
   bool Visible = true;       // as last told to the toolkit, which starts out drawing
 };
 
@@ -66,7 +69,7 @@ struct X11Surface : NativeSurface {
 struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
       NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
-      NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String;
+      NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden;
 };
 
 class X11Backend : public Backend {
@@ -130,6 +133,9 @@ class X11Backend : public Backend {
   void OnExpose(XEvent& e);
   void OnClientMessage(XEvent& e);
   void OnVisibility(XEvent& e);  // MapNotify, UnmapNotify and VisibilityNotify
+  void OnProperty(XEvent& e);
+  void OnReparent(XEvent& e);
+  void UpdateVisible(X11Window& w);
   void Deliver(const InputEvent& e);
 
   // Drawing helpers (Surfaces.cpp)
@@ -159,9 +165,10 @@ class X11Backend : public Backend {
   void SetIcon(Window win, const PixelImage& icon);
   PxRect PrimaryMonitor();  // root coordinates
   void Reveal();            // maps and raises every window shown so far
-  std::vector<long> RootAtoms(Atom property);
+  std::vector<long> PropertyLongs(Window win, Atom property, Atom type);  // 32-bit items
 
   X11Window* WindowOf(Window win);
+  X11Window* WindowUnder(Window frame);  // the window a followed frame holds
   X11Surface* SurfaceOf(Window win);
 
   Display* dpy_;

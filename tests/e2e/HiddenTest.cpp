@@ -1,12 +1,17 @@
-// Hidden and seen again (minimised under a window manager, or wholly covered
-// by another window): the retained memory plot is drawn afresh, with no
-// trail left from before and nothing stale ahead of the pen.
+// Hidden and seen again (minimised under a window manager, also one that
+// keeps the minimised window mapped, its frame unmapped by another client,
+// or wholly covered by another window): nothing is drawn meanwhile, and the
+// retained memory plot is drawn afresh, with no trail left from before and
+// nothing stale ahead of the pen.
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "Drive.h"
 #include "Places.h"
-#include <X11/Xutil.h>  // after GoogleTest, which cannot take Xlib's macros
+#include "Requests.h"
+#include <X11/Xatom.h>  // after GoogleTest, which cannot take Xlib's macros
+#include <X11/Xutil.h>
 
 namespace e2e {
 namespace {
@@ -18,6 +23,10 @@ using namespace places;
 constexpr int kErasedBehind = 110;
 // Long enough for every segment drawn before to expire and the pen to move on.
 constexpr Duration kHiddenFor = 4500ms;
+// Long enough for a pass of the loop to draw something several times over.
+constexpr Duration kCounted = 1s;
+// For the program to hear of a change.
+constexpr Duration kSettle = 300ms;
 
 void ExpectOnlyTheLiveTrail(Xvfb& server, Window w) {
   const Shot shot = server.Capture(w, kMem.X, kMem.Y, kMem.Width, kMem.Height);
@@ -82,6 +91,85 @@ TEST_F(CopiedProgramTest, UncoveredMemoryPlotHoldsOnlyTheLiveTrail) {
   std::this_thread::sleep_for(300ms);
   ExpectOnlyTheLiveTrail(server, w);
 }
+
+TEST_F(MinimisedTest, NothingIsDrawnWhileAnotherClientHoldsTheFrameUnmapped) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  Display* dpy = server.Dpy();
+  Window frame = w;
+  for (;;) {
+    Window root, parent, *kids = nullptr;
+    unsigned int n = 0;
+    ASSERT_TRUE(XQueryTree(dpy, frame, &root, &parent, &kids, &n));
+    if (kids) XFree(kids);
+    if (parent == root) break;
+    frame = parent;
+  }
+  ASSERT_NE(frame, w) << "openbox did not frame the window";
+  std::this_thread::sleep_for(2s);
+  EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn while seen";
+  XUnmapWindow(dpy, frame);
+  XSync(dpy, False);
+  std::this_thread::sleep_for(kSettle);
+  EXPECT_EQ(DrawsDuring(server.Name(), w, kCounted), 0) << "drawn while unviewable";
+  std::this_thread::sleep_for(kHiddenFor);
+  // The map goes past openbox, which would take it as a request and drop it.
+  XSetWindowAttributes bypass{};
+  bypass.override_redirect = True;
+  XChangeWindowAttributes(dpy, frame, CWOverrideRedirect, &bypass);
+  XMapWindow(dpy, frame);
+  XSync(dpy, False);
+  std::this_thread::sleep_for(kSettle);
+  ExpectOnlyTheLiveTrail(server, w);
+  EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn once seen again";
+}
+
+// What a compositing window manager does to a minimised window it keeps
+// mapped, done here by the test on a server without one.
+struct KeptMappedCase {
+  const char* Name;
+  const char* Property;
+  const char* Type;
+  std::vector<const char*> Hidden, Shown;  // atom names, or numbers for WM_STATE
+};
+
+void PrintTo(const KeptMappedCase& c, std::ostream* os) { *os << c.Name; }
+
+class KeptMappedTest : public CopiedProgramTest, public ::testing::WithParamInterface<KeptMappedCase> {
+ protected:
+  void Set(Window w, const std::vector<const char*>& items) {
+    Display* dpy = server.Dpy();
+    const KeptMappedCase& c = GetParam();
+    const Atom type = XInternAtom(dpy, c.Type, False);
+    std::vector<long> values;
+    for (const char* item : items)
+      values.push_back(type == XA_ATOM ? static_cast<long>(XInternAtom(dpy, item, False)) : std::atol(item));
+    XChangeProperty(dpy, w, XInternAtom(dpy, c.Property, False), type, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values.data()), static_cast<int>(values.size()));
+    XSync(dpy, False);
+  }
+};
+
+TEST_P(KeptMappedTest, NothingIsDrawnWhileTheWindowIsMinimisedButMapped) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(2s);
+  EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn while seen";
+  Set(w, GetParam().Hidden);
+  std::this_thread::sleep_for(kSettle);
+  EXPECT_EQ(DrawsDuring(server.Name(), w, kCounted), 0) << "drawn while minimised";
+  std::this_thread::sleep_for(kHiddenFor);
+  Set(w, GetParam().Shown);
+  std::this_thread::sleep_for(kSettle);
+  ExpectOnlyTheLiveTrail(server, w);
+  EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn once restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, KeptMappedTest,
+    ::testing::Values(KeptMappedCase{"IconicState", "WM_STATE", "WM_STATE", {"3", "0"}, {"1", "0"}},
+                      KeptMappedCase{"NetWmStateHidden", "_NET_WM_STATE", "ATOM", {"_NET_WM_STATE_HIDDEN"}, {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace e2e
