@@ -49,6 +49,10 @@ void X11Backend::OnButton(XEvent& xe) {
   X11Window* w = WindowOf(b.window);
   const int button = ButtonOf(b.button);
   if (!w || !button) return;
+  if (xe.type == ButtonPress) {
+    pressRootX_ = b.x_root;
+    pressRootY_ = b.y_root;
+  }
   InputEvent e;
   e.What = xe.type == ButtonPress ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
   e.Window = w;

@@ -78,7 +78,9 @@ X11Backend::X11Backend(Display* display)
                      {"_MOTIF_WM_HINTS", &atoms_.MotifWmHints},
                      {"UTF8_STRING", &atoms_.Utf8String},
                      {"WM_STATE", &atoms_.WmState},
-                     {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden}};
+                     {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden},
+                     {"_NET_WM_MOVERESIZE", &atoms_.NetWmMoveResize},
+                     {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck}};
   char* names[std::size(atoms)];
   Atom interned[std::size(atoms)];
   for (std::size_t i = 0; i < std::size(atoms); ++i) names[i] = const_cast<char*>(atoms[i].Name);
@@ -350,7 +352,37 @@ void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
   if (ReleaseErrorHandler(dpy_)) std::fputs("X11: the window outline was refused; the window stays rectangular\n", stderr);
 }
 
-// The move runs here, without a window manager: the window follows the
+// A window manager that is running (its check window names itself) and
+// lists _NET_WM_MOVERESIZE. The list stays on the root when one ends.
+bool X11Backend::WindowManagerMoves() {
+  const std::vector<long> check = PropertyLongs(root_, atoms_.NetSupportingWmCheck, XA_WINDOW);
+  if (check.empty() || PropertyLongs(static_cast<Window>(check[0]), atoms_.NetSupportingWmCheck, XA_WINDOW) != check)
+    return false;
+  const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
+  return std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetWmMoveResize)) != supported.end();
+}
+
+// The window manager moves the window, as from a press on a title bar: the
+// press's grab is let go and the move asked for from where the press was
+// (move 8, left button, from an application: 1). The move is the window
+// manager's from here on; its end is not reported.
+void X11Backend::HandMoveOver(X11Window& w) {
+  XUngrabPointer(dpy_, CurrentTime);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w.Win;
+  e.xclient.message_type = atoms_.NetWmMoveResize;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = pressRootX_;
+  e.xclient.data.l[1] = pressRootY_;
+  e.xclient.data.l[2] = 8;
+  e.xclient.data.l[3] = 1;
+  e.xclient.data.l[4] = 1;
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(dpy_);
+}
+
+// The move runs here where no window manager moves windows: the window follows the
 // pointer's root position until the left button is released. It ends as
 // well when the grab is lost or was never had, when the window is unmapped
 // and when the program is asked to end. Each event is taken off the queue
@@ -364,6 +396,7 @@ void X11Backend::DragMove(NativeWindow* native) {
   Flush();
   const Pointer start = QueryPointer(dpy_, w->Win);
   if (!start.Held) return;  // already released
+  if (WindowManagerMoves()) return HandMoveOver(*w);
   int left = 0, top = 0;
   Window child;
   XTranslateCoordinates(dpy_, w->Win, root_, 0, 0, &left, &top, &child);

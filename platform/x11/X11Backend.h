@@ -69,7 +69,8 @@ struct X11Surface : NativeSurface {
 struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
       NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
-      NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden;
+      NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden, NetWmMoveResize,
+      NetSupportingWmCheck;
 };
 
 class X11Backend : public Backend {
@@ -165,6 +166,8 @@ class X11Backend : public Backend {
   void SetIcon(Window win, const PixelImage& icon);
   PxRect PrimaryMonitor();  // root coordinates
   void Reveal();            // maps and raises every window shown so far
+  bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE
+  void HandMoveOver(X11Window& w);
   std::vector<long> PropertyLongs(Window win, Atom property, Atom type);  // 32-bit items
 
   X11Window* WindowOf(Window win);
@@ -185,6 +188,7 @@ class X11Backend : public Backend {
   GC gc_;
   unsigned long gcForeground_ = 0;
   EventSink* lastSink_ = nullptr;
+  int pressRootX_ = 0, pressRootY_ = 0;  // the last button press, root coordinates
   bool settled_ = false;  // start-up is over: the loop has paused once
   PendingLine pending_;
   std::vector<XRectangle> lineBlocks_;  // reused by every scaled line

@@ -1,6 +1,6 @@
 // How the program sits on a desktop: centred on the monitor the user looks
-// at (RandR monitors made with xrandr), and a second start that brings the
-// running window back.
+// at (RandR monitors made with xrandr), a second start that brings the
+// running window back, and a drag that a window manager carries out.
 // Drive.h brings GoogleTest, which has to come before Xlib's macros.
 #include "Drive.h"
 #include "Places.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -146,6 +147,41 @@ TEST_F(SecondStartTest, RaisesACoveredWindowWithoutAWindowManager) {
   ASSERT_EQ(topmost(), cover);
   EXPECT_EQ(StartAgain(), 0);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return topmost() == w; })) << "the window stayed covered";
+}
+
+// openbox lists _NET_WM_MOVERESIZE, so a drag on the skin is its move: the
+// window follows the pointer, and the monitor runs on meanwhile.
+TEST_F(CopiedProgramTest, UnderAWindowManagerItsMoveFollowsTheDragAndTheLoopRunsOn) {
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  const Geometry before = server.GeometryOf(w);
+  const int x = before.X + kSkinX, y = before.Y + kSkinY;
+  server.MovePointer(x, y);
+  server.Press(1);
+  std::this_thread::sleep_for(200ms);
+  // The path: right, then down and left; the window keeps the pointer's offset.
+  const struct {
+    int Dx, Dy;
+  } path[] = {{40, 0}, {80, 0}, {80, 60}, {20, 90}};
+  for (const auto& p : path) {
+    server.MovePointer(x + p.Dx, y + p.Dy);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] {
+      const Geometry g = server.GeometryOf(w);
+      return g.X == before.X + p.Dx && g.Y == before.Y + p.Dy;
+    })) << "the window did not follow to " << p.Dx << "," << p.Dy;
+  }
+  const int lines = LineEnds(ReadFile(LogPath()));
+  EXPECT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) > lines; })) << "the loop stood still";
+  server.Release(1);
+  std::this_thread::sleep_for(200ms);
+  server.MovePointer(x, y);
+  std::this_thread::sleep_for(200ms);
+  const Geometry after = server.GeometryOf(w);
+  EXPECT_EQ(after.X, before.X + 20);
+  EXPECT_EQ(after.Y, before.Y + 90);
 }
 
 }  // namespace
