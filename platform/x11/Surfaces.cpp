@@ -52,8 +52,8 @@ X11Picture::~X11Picture() {
 
 unsigned long X11Backend::PixelOf(Colour c) const {
   const auto v = static_cast<uint32_t>(c);
-  if (rgb888_) return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);  // the usual visual, once a line
-  return ToChannel(v & 0xFF, visual_->red_mask) | ToChannel(v >> 8 & 0xFF, visual_->green_mask) |
+  if (rgb888_) return alphaBits_ | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);  // the usual visual, once a line
+  return alphaBits_ | ToChannel(v & 0xFF, visual_->red_mask) | ToChannel(v >> 8 & 0xFF, visual_->green_mask) |
          ToChannel(v >> 16 & 0xFF, visual_->blue_mask);
 }
 

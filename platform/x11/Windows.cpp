@@ -58,6 +58,8 @@ X11Backend::X11Backend(Display* display)
       depth_(DefaultDepth(display, screen_)),
       colormap_(DefaultColormap(display, screen_)) {
   // All atoms in one round trip.
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(screen_);
+  Atom compositorSelection = None;
   struct {
     const char* Name;
     Atom* Slot;
@@ -80,18 +82,37 @@ X11Backend::X11Backend(Display* display)
                      {"WM_STATE", &atoms_.WmState},
                      {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden},
                      {"_NET_WM_MOVERESIZE", &atoms_.NetWmMoveResize},
-                     {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck}};
+                     {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck},
+                     {compositor.c_str(), &compositorSelection}};
   char* names[std::size(atoms)];
   Atom interned[std::size(atoms)];
   for (std::size_t i = 0; i < std::size(atoms); ++i) names[i] = const_cast<char*>(atoms[i].Name);
   XInternAtoms(dpy_, names, static_cast<int>(std::size(atoms)), False, interned);
   for (std::size_t i = 0; i < std::size(atoms); ++i) *atoms[i].Slot = interned[i];
+  if (XGetSelectionOwner(dpy_, compositorSelection) != None) TakeAlphaVisual();
   rgb888_ = visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
   int eventBase = 0, errorBase = 0;
   hasShape_ = XShapeQueryExtension(dpy_, &eventBase, &errorBase);
   XGCValues values{};
   values.graphics_exposures = False;
-  gc_ = XCreateGC(dpy_, root_, GCGraphicsExposures, &values);
+  // A GC serves drawables of the depth it was made for.
+  const Pixmap probe = XCreatePixmap(dpy_, root_, 1, 1, depth_);
+  gc_ = XCreateGC(dpy_, probe, GCGraphicsExposures, &values);
+  XFreePixmap(dpy_, probe);
+}
+
+// Under a compositor the windows, their boxes and the pictures are 32-bit
+// with alpha: every pixel the program draws is opaque, and whatever lies
+// outside the outline is transparent for a compositor that draws the
+// window's whole rectangle (weston does, leaving the SHAPE to input). A
+// compositor that starts later finds the windows as they were made.
+void X11Backend::TakeAlphaVisual() {
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(dpy_, screen_, 32, TrueColor, &info)) return;
+  visual_ = info.visual;
+  depth_ = 32;
+  colormap_ = XCreateColormap(dpy_, root_, visual_, AllocNone);
+  alphaBits_ = 0xFFFFFFFFul & ~(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
 }
 
 X11Backend::~X11Backend() {

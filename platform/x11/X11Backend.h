@@ -166,6 +166,7 @@ class X11Backend : public Backend {
   void SetIcon(Window win, const PixelImage& icon);
   PxRect PrimaryMonitor();  // root coordinates
   void Reveal();            // maps and raises every window shown so far
+  void TakeAlphaVisual();
   bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE
   void HandMoveOver(X11Window& w);
   std::vector<long> PropertyLongs(Window win, Atom property, Atom type);  // 32-bit items
@@ -185,6 +186,7 @@ class X11Backend : public Backend {
   bool dead_ = false;
   bool hasShape_ = false;
   bool rgb888_ = false;  // the visual keeps red, green and blue in bytes 2, 1, 0
+  unsigned long alphaBits_ = 0;  // set in every pixel: the alpha of a 32-bit visual
   GC gc_;
   unsigned long gcForeground_ = 0;
   EventSink* lastSink_ = nullptr;

@@ -187,6 +187,8 @@ std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
     m.Place = x.GeometryOf(m.Id);
     m.Types = AtomNames(x, m.Id, "_NET_WM_WINDOW_TYPE");
     m.States = AtomNames(x, m.Id, "_NET_WM_STATE");
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(dpy, m.Id, &a)) m.Depth = a.depth;
     XUngrabServer(dpy);
     XSync(dpy, False);
     maps.push_back(m);

@@ -71,6 +71,7 @@ struct Mapping {
   std::string Name;
   Geometry Place;
   std::vector<std::string> Types, States;
+  int Depth = 0;
   bool GoneBeforeMainMapped = false;
 };
 // Follows the root's MapNotify events, from the program's launch just before
