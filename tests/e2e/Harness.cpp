@@ -140,6 +140,12 @@ Xvfb::Xvfb(int dpi, const std::vector<std::string>& serverArgs) {
   }
 }
 
+Xvfb::Xvfb(const Running& server) : name_(server.Name) {
+  XSetErrorHandler(IgnoreErrors);
+  dpy_ = XOpenDisplay(name_.c_str());
+  if (dpy_) XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
+}
+
 Xvfb::~Xvfb() { Stop(); }
 
 void Xvfb::Stop() {

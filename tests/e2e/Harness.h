@@ -59,6 +59,12 @@ class Xvfb {
   // the screen's density, with Xft.dpi in the resources saying so, as a
   // desktop sets it for a dense screen. serverArgs go to Xvfb as well.
   explicit Xvfb(int dpi = 96, const std::vector<std::string>& serverArgs = {});
+  // A connection to a server that runs already (a compositor's Xwayland),
+  // with the same helpers; dropping it leaves the server alone.
+  struct Running {
+    std::string Name;
+  };
+  explicit Xvfb(const Running& server);
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

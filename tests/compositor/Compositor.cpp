@@ -1,0 +1,173 @@
+#include "Compositor.h"
+
+#include <fcntl.h>
+#include <glob.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <regex>
+#include <thread>
+
+#include "../e2e/Drive.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr Duration kStartTimeout = 20s;
+
+[[noreturn]] void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       const std::string& log) {
+  setpgid(0, 0);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(out, 1);
+  dup2(out, 2);
+  for (const std::string& e : env) {
+    const auto eq = e.find('=');
+    if (eq == std::string::npos) unsetenv(e.c_str());
+    else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// The one mapped top-level window of the outer server: the compositor's.
+bool FindOutput(Xvfb& outer, Geometry& output) {
+  Window root, parent, *kids = nullptr;
+  unsigned int n = 0;
+  bool found = false;
+  if (!XQueryTree(outer.Dpy(), DefaultRootWindow(outer.Dpy()), &root, &parent, &kids, &n)) return false;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(outer.Dpy(), kids[i], &a) && a.map_state == IsViewable) {
+      output = outer.GeometryOf(kids[i]);
+      found = true;
+    }
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+}  // namespace
+
+Compositor::Compositor(Xvfb& outer, Kind kind) {
+  runtime_ = TempPath("runtime");
+  log_ = runtime_ + ".log";
+  if (mkdir(runtime_.c_str(), 0700) != 0) {
+    Fail("cannot make " + runtime_);
+    return;
+  }
+  std::vector<std::string> env{"DISPLAY=" + outer.Name(), "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_,
+                               "WAYLAND_DISPLAY", "XAUTHORITY"};
+  std::vector<std::string> argv;
+  std::regex announced;
+  if (kind == Kind::Mutter) {
+    // Mutter wants a session bus; its screen is one monitor of the tests' size.
+    env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kScreenWidth) + "x" +
+                  std::to_string(kScreenHeight));
+    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested"};
+    announced = std::regex("Using public X11 display (:[0-9]+)");
+  } else {
+    // Smaller than the outer screen, so that the pointer can come into it
+    // (EnterPointer).
+    argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
+            "--width=" + std::to_string(kWestonWidth), "--height=" + std::to_string(kWestonHeight)};
+    announced = std::regex("xserver listening on display (:[0-9]+)");
+  }
+  group_ = fork();
+  if (group_ == 0) Exec(argv, env, log_);
+  if (group_ < 0) {
+    Fail("cannot fork");
+    return;
+  }
+  std::smatch m;
+  std::string text;
+  if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(log_), m, announced); })) {
+    Fail("no Xwayland display announced");
+    return;
+  }
+  xDisplay_ = m[1];
+  if (kind == Kind::Mutter) {
+    glob_t found{};
+    if (glob((runtime_ + "/.mutter-Xwaylandauth.*").c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+      xauthority_ = found.gl_pathv[0];
+    globfree(&found);
+  }
+  // This process's own connections to Xwayland need the same authority.
+  if (xauthority_.empty()) unsetenv("XAUTHORITY");
+  else setenv("XAUTHORITY", xauthority_.c_str(), 1);
+  // Weston starts its Xwayland on the first connection.
+  if (!WaitUntil(kStartTimeout, [&] {
+        Display* d = XOpenDisplay(xDisplay_.c_str());
+        if (d) XCloseDisplay(d);
+        return d != nullptr;
+      })) {
+    Fail("Xwayland on " + xDisplay_ + " takes no connection");
+    return;
+  }
+  if (!WaitUntil(kStartTimeout, [&] { return FindOutput(outer, output_); })) Fail("no window on the outer server");
+}
+
+Compositor::~Compositor() {
+  if (group_ <= 0) return;
+  kill(-group_, SIGTERM);
+  for (int i = 0; i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  kill(-group_, SIGKILL);
+  waitpid(group_, nullptr, WNOHANG);
+}
+
+bool Compositor::Fail(const std::string& why) {
+  failure_ = why + "\n" + ReadFile(log_);
+  return false;
+}
+
+// NOTE: weston's X11 backend takes the pointer's place only as it comes
+// into its window and follows it by the moves' differences after that.
+void Compositor::EnterPointer(Xvfb& outer) const {
+  outer.MovePointer(output_.X + output_.Width + 10, output_.Y + output_.Height + 10);
+  std::this_thread::sleep_for(100ms);
+  outer.MovePointer(output_.X + output_.Width / 2, output_.Y + output_.Height / 2);
+  std::this_thread::sleep_for(100ms);
+}
+
+std::vector<std::string> Compositor::ClientEnv() const {
+  std::vector<std::string> env{"DISPLAY=" + xDisplay_, "WAYLAND_DISPLAY"};
+  env.push_back(xauthority_.empty() ? "XAUTHORITY" : "XAUTHORITY=" + xauthority_);
+  return env;
+}
+
+std::string Isolate() {
+  if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID) != 0)
+    return std::string("cannot make private namespaces (unshare: ") + std::strerror(errno) + ")";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+    return std::string("cannot mount a private /tmp: ") + std::strerror(errno);
+  // The tests run in the namespace's first process; when it ends, so does
+  // everything it started. This one waits and hands on its status.
+  const pid_t tests = fork();
+  if (tests < 0) return "cannot fork";
+  if (tests == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    mount("proc", "/proc", "proc", 0, nullptr);
+    return "";
+  }
+  int status = 0;
+  while (waitpid(tests, &status, 0) < 0 && errno == EINTR) {
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+}  // namespace e2e

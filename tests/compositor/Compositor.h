@@ -1,0 +1,52 @@
+// A Wayland compositor nested on a private Xvfb (the "outer" server), with
+// its Xwayland for the program. The pointer is driven with XTest on the
+// outer server, whose window the compositor reads its seat from, and the
+// composited picture is read back from there too.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "../e2e/Harness.h"
+
+namespace e2e {
+
+// Weston's screen, inside the outer one.
+constexpr int kWestonWidth = kScreenWidth - 64, kWestonHeight = kScreenHeight - 48;
+
+class Compositor {
+ public:
+  enum class Kind { Mutter, Weston };
+  // Starts it on the outer server and waits for its Xwayland and its window.
+  Compositor(Xvfb& outer, Kind kind);
+  ~Compositor();
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  // Empty when it came up; else what went wrong, with its output.
+  const std::string& Failure() const { return failure_; }
+  const std::string& XDisplay() const { return xDisplay_; }
+  // What a client of its Xwayland needs: DISPLAY and, for mutter, XAUTHORITY.
+  std::vector<std::string> ClientEnv() const;
+  // The compositor's window on the outer server: where its screen is drawn.
+  Geometry Output() const { return output_; }
+  // Brings the outer pointer into the compositor's window from outside.
+  void EnterPointer(Xvfb& outer) const;
+
+ private:
+  bool Fail(const std::string& why);
+
+  pid_t group_ = -1;  // the compositor, its Xwayland and its helpers
+  std::string runtime_, log_, xDisplay_, xauthority_, failure_;
+  Geometry output_;
+};
+
+// Joins a private mount, network and process namespace with its own /tmp,
+// before any test: a compositor picks its display numbers from a fixed
+// range and would meet other servers' sockets there, and every process a
+// test leaves behind ends with the namespace. Returns what went wrong, or "".
+std::string Isolate();
+
+}  // namespace e2e
