@@ -121,7 +121,7 @@ const std::vector<PixelSample> kInside = {
     {"Record bevel", kRec.X, kRec.Y, kBevelLight},
 };
 
-TEST_F(CompositorTest, UnderMutterTheWindowIsCentredWithTheDesktopShowingOutsideTheOutline) {
+TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
   // A window of one colour behind: mutter itself draws a black desktop, as black as the skin's margin.
   Display* dpy = x->Dpy();
@@ -153,6 +153,12 @@ TEST_F(CompositorTest, UnderMutterTheWindowIsCentredWithTheDesktopShowingOutside
     if (p != kBackdrop && ++opaque <= 5) ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx << "," << yy;
   });
   EXPECT_EQ(opaque, 0);
+  // Text too: a readout in the strip.
+  PointerAt(g.X + kMemZoneX, g.Y + kMemZoneY);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    const Shot strip = Composited({g.X + kStat.X, g.Y + kStat.Y, kStat.Width, kStat.Height});
+    return std::any_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p != kStripGrey; });
+  })) << "no readout";
 }
 
 TEST_F(CompositorTest, UnderMutterADragThroughTheSeatMovesTheWindow) {
