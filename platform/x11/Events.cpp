@@ -3,6 +3,7 @@
 #include "platform/x11/X11Backend.h"
 
 #include <X11/Xlib.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -167,6 +168,12 @@ void X11Backend::PumpEvents(EventSink& sink) {
     e.What = InputEvent::Kind::Terminate;
     sink.Input(e);
   }
+}
+
+// Start-up decoded every picture; the heap it grew for them goes back.
+void X11Backend::Settle() {
+  settled_ = true;
+  malloc_trim(0);
 }
 
 // The loop's pace is fixed: the whole interval is slept, whatever arrives.

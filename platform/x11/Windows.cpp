@@ -92,7 +92,6 @@ X11Backend::X11Backend(Display* display)
 
 X11Backend::~X11Backend() {
   if (dead_) return;
-  for (auto& [key, font] : fonts_) XftFontClose(dpy_, font);
   XCloseDisplay(dpy_);
 }
 
@@ -199,7 +198,6 @@ void X11Backend::DestroyWindow(NativeWindow* native) {
   for (NativeSurface* s : children) DestroySurface(s);
   if (!dead_) {
     if (tooltip_ != None) HideTooltip();
-    if (w->Draw) XftDrawDestroy(w->Draw);
     XDestroyWindow(dpy_, w->Win);
   }
   std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });

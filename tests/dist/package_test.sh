@@ -11,8 +11,12 @@ cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || fa
 deb=$(ls "$out"/quarnview_*.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libx11-6 libxrandr2 libxft2 libgif7; do
+for lib in libc6 libx11-6 libxrandr2 libgif7; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+# The text is the program's own font: no font library.
+for lib in libxft2 libfontconfig1 libfreetype6; do
+  grep -q "\b$lib\b" <<<"$depends" && fail "Depends has $lib: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/quarnview ./usr/share/applications/quarnview.desktop ./usr/share/man/man1/quarnview.1.gz \

@@ -1,10 +1,13 @@
 // On a 192 dpi screen (Xft.dpi: 192) the program draws everything twice the
 // size: compared with the same program on a 96 dpi screen, its window, outline
 // and pictures are the 1x ones in 2 x 2 blocks, its pens are 2-pixel trails,
-// its text is set larger, and its buttons, hover zones and drag work at their
+// its text is the 1x text in blocks, and its buttons, hover zones and drag work at their
 // scaled places. Which setting chooses the factor is checked last.
 #include <algorithm>
 #include <thread>
+
+// The platform's header comes before Xlib's.
+#include "platform/TextFace.h"
 
 #include "Drive.h"
 #include "Places.h"
@@ -119,7 +122,9 @@ TEST_F(DenseScreenTest, PensDrawTrailsOfWholeBlocks) {
   EXPECT_TRUE(WholeBlocks(free));
 }
 
-TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
+// The text is the unscaled text's pixels, each a block: the label before
+// the figure (the figures of the two runs may differ) is the same at both sizes.
+TEST_F(DenseScreenTest, ReadoutIsTheUnscaledTextInBlocks) {
   StartBoth();
   MoveTo(plain, unscaled, kMemZoneX, kMemZoneY);
   MoveTo(server, dense, kMemZoneX * S, kMemZoneY * S);
@@ -131,11 +136,12 @@ TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
     two = server.Capture(dense, strip.X, strip.Y, strip.Width, strip.Height);
     return printed(one) && printed(two);
   })) << "no readout";
-  const Ink small = InkOf(one, kStripGrey), large = InkOf(two, kStripGrey);
-  EXPECT_NEAR(large.Height(), small.Height() * S, 2);
-  EXPECT_GT(large.Right - large.Left, (small.Right - small.Left) * 3 / 2);
-  // Set afresh at the larger size, not the small text's pixels enlarged.
-  EXPECT_FALSE(WholeBlocks(two));
+  EXPECT_TRUE(WholeBlocks(two));
+  const int label = 1 + platform::ProgramFace().Width("Свободно физической памяти: ");
+  int wrong = 0;
+  for (int y = 0; y < kStat.Height; ++y)
+    for (int x = 0; x < label; ++x) wrong += two.At(x * S, y * S) != one.At(x, y);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DenseScreenTest, TooltipIsTwiceTheSizeUnderTheScaledButton) {
