@@ -53,14 +53,12 @@ TEST_F(CopiedProgramTest, TheReadoutIsCrispInkInsideTheStripWhateverFontsAreInst
     strip = server.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
     return HasPixel(strip, 0x000000);
   })) << "no readout";
-  int right = -1, other = 0;
+  EXPECT_EQ(OtherColours(strip, kStripGrey, 0x000000), 0) << "pixels neither grey nor black";
+  EXPECT_TRUE(StripStartsWith(strip, "Свободно физической памяти: "));
+  int right = -1;
   for (int y = 0; y < strip.Height; ++y)
-    for (int x = 0; x < strip.Width; ++x) {
-      const uint32_t c = strip.At(x, y);
-      if (c == 0x000000) right = std::max(right, x);
-      else other += c != kStripGrey;
-    }
-  EXPECT_EQ(other, 0) << "pixels neither grey nor black";
+    for (int x = 0; x < strip.Width; ++x)
+      if (strip.At(x, y) == 0x000000) right = std::max(right, x);
   EXPECT_LT(right, kStat.Width - 4);
 }
 
