@@ -50,8 +50,9 @@ int OwnScale(const char* text) {
 
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
   if (const int own = OwnScale(quarnviewScale)) return own;
+  // Clamped before rounding: a dpi far past the range (1e30) would not fit a long.
   if (double dpi = 0; ParseDpi(xftDpi, dpi))
-    return static_cast<int>(std::clamp(std::lround(dpi / kBaseDpi), 1L, static_cast<long>(kMaxScale)));
+    return static_cast<int>(std::lround(std::clamp(dpi / kBaseDpi, 1.0, static_cast<double>(kMaxScale))));
   if (int value = 0; ParseWhole(gdkScale, value) && value >= 1) return std::min(value, kMaxScale);
   return 1;
 }
