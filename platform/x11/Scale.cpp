@@ -59,7 +59,8 @@ int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkS
 
 DeviceScale ScaleFor(Display* dpy) {
   const char* own = std::getenv("QUARNVIEW_SCALE");
-  if (own && *own && !OwnScale(own)) std::fputs("X11: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+  if (own && *own && !OwnScale(own))
+    std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
   return {ChooseScale(own, XGetDefault(dpy, "Xft", "dpi"), std::getenv("GDK_SCALE"))};
 }
 
