@@ -26,6 +26,8 @@ for path in ./usr/bin/quarnview ./usr/share/applications/quarnview.desktop ./usr
 done
 grep -q '^\./usr/local' <<<"$files" && fail "the package installs under /usr/local"
 
-report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian reports errors:"$'\n'"$report"
+report=$(lintian --fail-on error --display-info "$deb" 2>&1) || fail "lintian reports errors:"$'\n'"$report"
+# Debian strips the compilers' notes from its binaries; so does the package.
+grep -q 'binary-has-unneeded-section' <<<"$report" && fail "the program keeps sections Debian strips:"$'\n'"$report"
 grep -v '^running with root privileges' <<<"$report" || true
 echo "package: passed"

@@ -203,6 +203,7 @@ struct Choice {
   int Dpi;
   std::vector<std::string> Env;
   int Scale;
+  const char* Warning = "";  // the line on stderr, when a setting is ignored
 };
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
@@ -219,12 +220,22 @@ TEST_P(ScaleChoiceTest, WindowHasTheChosenFactorsSize) {
   const Geometry g = server.GeometryOf(w);
   EXPECT_EQ(g.Width, kWidth * GetParam().Scale);
   EXPECT_EQ(g.Height, kHeight * GetParam().Scale);
+  const std::string said = ReadFile(stderrPath);
+  if (*GetParam().Warning)
+    EXPECT_NE(said.find(GetParam().Warning), std::string::npos) << said;
+  else
+    EXPECT_EQ(said.find("QUARNVIEW_SCALE"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ScaleChoiceTest,
     ::testing::Values(Choice{"OwnSettingOverTheResources", kDenseDpi, {"QUARNVIEW_SCALE=1"}, 1},
                       Choice{"OwnSettingOnAPlainScreen", 96, {"QUARNVIEW_SCALE=2"}, 2},
+                      Choice{"InvalidOwnSettingIsIgnoredWithAWord",
+                             kDenseDpi,
+                             {"QUARNVIEW_SCALE=5"},
+                             2,
+                             "quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n"},
                       Choice{"ResourcesOverGdk", kDenseDpi, {"GDK_SCALE=1"}, 2},
                       Choice{"GdkWhenNothingElseIsSet", 96, {"GDK_SCALE=2"}, 2}),
     [](const auto& info) { return std::string(info.param.Name); });
