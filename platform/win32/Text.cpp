@@ -137,22 +137,23 @@ class GdiFace : public TextFace {
 
 }  // namespace
 
+std::unique_ptr<TextFace> SystemFace(const FontDesc& font) {
+  HDC screen = GetDC(nullptr);
+  const int height = static_cast<int>(std::lround(font.Points * GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
+  ReleaseDC(nullptr, screen);
+  const std::wstring face = windows_host::Widen(font.Name);
+  HFONT made = MakeFont(face, height, font.Charset);
+  if (made && IsExactly(made, face, font.Charset)) return std::make_unique<GdiFace>(made);
+  if (made) DeleteObject(made);
+  return nullptr;
+}
+
 // The program's own face stands in wherever the system lacks the font: the
 // mapper's substitute would be some other face, of other widths.
 const TextFace& Win32Backend::FaceFor(const FontDesc& font) {
   const auto key = std::make_pair(font.Name, font.Points);
   auto it = faces_.find(key);
-  if (it == faces_.end()) {
-    HDC screen = GetDC(nullptr);
-    const int height = static_cast<int>(std::lround(font.Points * GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
-    ReleaseDC(nullptr, screen);
-    const std::wstring face = windows_host::Widen(font.Name);
-    HFONT made = MakeFont(face, height, font.Charset);
-    std::unique_ptr<GdiFace> gdi;
-    if (made && IsExactly(made, face, font.Charset)) gdi = std::make_unique<GdiFace>(made);
-    else if (made) DeleteObject(made);
-    it = faces_.emplace(key, std::move(gdi)).first;
-  }
+  if (it == faces_.end()) it = faces_.emplace(key, SystemFace(font)).first;
   return it->second ? *it->second : ProgramFace();
 }
 

@@ -57,6 +57,10 @@ struct Win32Surface : NativeSurface {
   HDC Target() const { return Memory ? Memory : Dc; }
 };
 
+// The system's own font drawn as ink, where GDI has the very face and
+// character set asked for; null where the mapper would substitute another.
+std::unique_ptr<TextFace> SystemFace(const FontDesc& font);
+
 class Win32Backend : public Backend {
  public:
   explicit Win32Backend(HINSTANCE instance);
