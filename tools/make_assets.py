@@ -392,8 +392,18 @@ THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 OVERSAMPLE = 4
 
 
+def centred(rgba):
+    """The picture with its drawing (its opaque part) moved to the middle; an odd
+    pixel left over goes to the right or the bottom."""
+    left, top, right, bottom = rgba.getchannel("A").getbbox()
+    out = Image.new("RGBA", rgba.size, (0, 0, 0, 0))
+    out.paste(rgba.crop((left, top, right, bottom)),
+              ((rgba.width - (right - left)) // 2, (rgba.height - (bottom - top)) // 2))
+    return out
+
+
 def theme_icon(size):
-    """The block at size x size as an RGBA picture."""
+    """The block at size x size as an RGBA picture, centred."""
     if size <= 32:
         image, opaque = draw_icon(size)
     else:
@@ -403,11 +413,12 @@ def theme_icon(size):
     alpha.putdata([255 if o else 0 for o in opaque])
     rgba = image.convert("RGBA")
     rgba.putalpha(alpha)
-    return rgba if rgba.size == (size, size) else rgba.resize((size, size), Image.BOX)
+    return centred(rgba if rgba.size == (size, size) else rgba.resize((size, size), Image.BOX))
 
 
-def ico_bytes(image, opaque):
+def ico_bytes(rgba):
     """A one-image .ico: 32 x 32, 8 bits per pixel with 256 palette entries, and its AND mask."""
+    image, opaque = rgba.convert("RGB"), [a == 255 for a in rgba.getchannel("A").getdata()]
     width, height = image.size
     colours = [BLACK] + sorted(set(image.getdata()) - {BLACK})
     palette = colours + [BLACK] * (256 - len(colours))
@@ -429,9 +440,8 @@ def ico_bytes(image, opaque):
 
 
 def make_icon():
-    image, opaque = draw_icon()
     with open(os.path.join(ASSETS, "quarnview.ico"), "wb") as f:
-        f.write(ico_bytes(image, opaque))
+        f.write(ico_bytes(theme_icon(32)))
     os.makedirs(os.path.join(ASSETS, "icons"), exist_ok=True)
     for size in THEME_SIZES:
         theme_icon(size).save(os.path.join(ASSETS, "icons", "quarnview-%d.png" % size), optimize=True)
