@@ -2,8 +2,8 @@
 # FontTable), so that the program's text needs no font file at run time.
 # Run in script mode:
 #   cmake -DINPUT=<font.bdf> -DOUTPUT=<file.cpp> -DNAME=<table name> -P bdf2cpp.cmake
-# Glyphs must come in ascending code-point order; the unencoded glyph named by
-# DEFAULT_CHAR (or the first unencoded one) stands for every missing character.
+# Glyphs must come in ascending code-point order; the glyph whose code point
+# DEFAULT_CHAR gives (U+FFFD, a box) stands for every missing character.
 file(STRINGS "${INPUT}" lines ENCODING UTF-8)
 
 function(fail what)
@@ -12,7 +12,7 @@ endfunction()
 
 set(ascent "")
 set(descent "")
-set(default_name "")
+set(default_code "")
 set(glyphs "")      # "code,advance,left,top,width,height,offset" per glyph
 set(bits "")        # the bitmap rows, ceil(width / 8) bytes each, high bit first
 set(offset 0)
@@ -30,12 +30,11 @@ foreach(line IN LISTS lines)
       # The cell's top is FONT_ASCENT rows above the baseline.
       math(EXPR top "${ascent} - (${yoff} + ${height})")
       set(entry "${advance},${xoff},${top},${width},${height},${glyph_offset}")
-      if(code EQUAL -1)
-        if(default_glyph STREQUAL "" OR name STREQUAL default_name)
-          set(default_glyph "${entry}")
-        endif()
-      else()
+      if(NOT code EQUAL -1)  # unencoded glyphs are not for text
         list(APPEND glyphs "${code},${entry}")
+      endif()
+      if(code STREQUAL default_code)
+        set(default_glyph "${entry}")
       endif()
     else()
       math(EXPR row_bytes "(${width} + 7) / 8")
@@ -54,8 +53,8 @@ foreach(line IN LISTS lines)
     set(ascent ${CMAKE_MATCH_1})
   elseif(line MATCHES "^FONT_DESCENT +([0-9]+)")
     set(descent ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^DEFAULT_CHAR +\"?([^\"]+)\"?")
-    set(default_name "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^DEFAULT_CHAR +([0-9]+)")
+    set(default_code ${CMAKE_MATCH_1})
   elseif(line MATCHES "^STARTCHAR +(.+)$")
     set(name "${CMAKE_MATCH_1}")
     set(code "")
@@ -90,7 +89,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 if(default_glyph STREQUAL "")
-  fail("no unencoded glyph to stand for missing characters")
+  fail("DEFAULT_CHAR names no glyph to stand for missing characters")
 endif()
 list(LENGTH glyphs count)
 if(count EQUAL 0)
