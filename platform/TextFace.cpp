@@ -19,25 +19,26 @@ int BitmapFace::Width(std::string_view utf8) const {
   return width;
 }
 
-// Each bitmap row gives one run for every stretch of set bits.
 void BitmapFace::Ink(std::string_view utf8, int x, int y, std::vector<PxRect>& runs) const {
   for (const char32_t c : DecodeUtf8(utf8)) {
     const FontGlyph& g = GlyphFor(c);
     const int rowBytes = (g.Width + 7) / 8;
-    const unsigned char* row = table_.Bits + g.Offset;
-    for (int r = 0; r < g.Height; ++r, row += rowBytes) {
-      const int top = y + g.Top + r;
-      int start = -1;
-      for (int i = 0; i <= g.Width; ++i) {
-        const bool set = i < g.Width && (row[i / 8] >> (7 - i % 8) & 1);
-        if (set && start < 0) start = i;
-        if (!set && start >= 0) {
-          runs.push_back({x + g.Left + start, top, x + g.Left + i, top + 1});
-          start = -1;
-        }
-      }
-    }
+    for (int r = 0; r < g.Height; ++r)
+      RowRuns(table_.Bits + g.Offset + r * rowBytes, g.Width, true, x + g.Left, y + g.Top + r, runs);
     x += g.Advance;
+  }
+}
+
+// One run for every stretch of ink.
+void RowRuns(const unsigned char* row, int width, bool ink, int x, int y, std::vector<PxRect>& runs) {
+  int start = -1;
+  for (int i = 0; i <= width; ++i) {
+    const bool set = i < width && static_cast<bool>(row[i / 8] >> (7 - i % 8) & 1) == ink;
+    if (set && start < 0) start = i;
+    if (!set && start >= 0) {
+      runs.push_back({x + start, y, x + i, y + 1});
+      start = -1;
+    }
   }
 }
 

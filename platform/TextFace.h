@@ -63,6 +63,10 @@ const TextFace& ProgramFace();
 // well-formed comes out as U+FFFD.
 std::u32string DecodeUtf8(std::string_view utf8);
 
+// Appends the runs of one bitmap row, high bit first, whose pixels are ink
+// where the bit is `ink`; the row's first pixel goes to (x, y).
+void RowRuns(const unsigned char* row, int width, bool ink, int x, int y, std::vector<PxRect>& runs);
+
 // Keeps the part of each run inside `clip`, dropping runs left empty.
 void ClipRuns(std::vector<PxRect>& runs, const PxRect& clip);
 

@@ -89,18 +89,8 @@ class GdiFace : public TextFace {
     ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &all, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
     GdiFlush();
     const int stride = (bitmapWidth_ + 31) / 32 * 4;
-    for (int row = 0; row < height_; ++row) {
-      const unsigned char* bits = bits_ + static_cast<std::size_t>(row) * stride;
-      int start = -1;
-      for (int i = 0; i <= width; ++i) {
-        const bool ink = i < width && !(bits[i / 8] >> (7 - i % 8) & 1);
-        if (ink && start < 0) start = i;
-        if (!ink && start >= 0) {
-          runs.push_back({x + start, y + row, x + i, y + row + 1});
-          start = -1;
-        }
-      }
-    }
+    for (int row = 0; row < height_; ++row)
+      RowRuns(bits_ + static_cast<std::size_t>(row) * stride, width, false, x, y + row, runs);
   }
 
  private:
