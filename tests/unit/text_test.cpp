@@ -13,6 +13,10 @@
 #include "platform/Toolkit.h"
 #include "platform/headless/Headless.h"
 
+namespace platform {
+extern const FontTable kTestFont;  // tests/fixtures/font/small.bdf
+}
+
 namespace {
 
 using platform::ProgramFace;
@@ -32,6 +36,29 @@ TEST(DecodeUtf8Test, CharactersAndIllFormedBytes) {
       {"empty", "", U""},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DecodeUtf8(c.Text), c.Want) << c.Name;
+}
+
+// A font's glyphs land where their bounding boxes put them: left of the pen,
+// below the baseline, two bytes wide; a missing character is the box.
+TEST(BitmapFaceTest, GlyphsLieWhereTheirBoxesPutThem) {
+  const platform::BitmapFace face(platform::kTestFont);
+  const std::vector<std::string> want{
+      "........................",  //
+      ".###......#........#....",  //
+      "#...#..#..##..##..##.##.",  //
+      "#####..#.............##.",  //
+      ".......#................",  //
+      ".....##.................",  //
+  };
+  const std::string text = "AjW\u4E00";
+  ASSERT_EQ(face.LineHeight(), 6);
+  ASSERT_EQ(face.Width(text), 6 + 4 + 11 + 3);
+  std::vector<std::string> drawn(want.size(), std::string(want[0].size(), '.'));
+  std::vector<PxRect> ink;
+  face.Ink(text, 0, 0, ink);
+  for (const PxRect& r : ink)
+    for (int x = r.Left; x < r.Right; ++x) drawn.at(r.Top).at(x) = '#';
+  EXPECT_EQ(drawn, want);
 }
 
 TEST(ProgramFaceTest, WidthsOfDigitsAndSeparators) {
