@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Region.h"
+#include "platform/TextFace.h"
 #include "platform/Toolkit.h"
 
 namespace platform {
@@ -84,9 +85,11 @@ class Backend {
   virtual void DragMove(NativeWindow* w) = 0;
   // Repaints the window's background (colour, then picture) in the area.
   virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;
-  // One line of text in a box of the window, left-aligned or centred.
-  virtual void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font,
-                        Colour colour, bool centred) = 0;
+  // Fills the ink of text (runs from a TextFace, window pixels) in one colour.
+  virtual void FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) = 0;
+  // The face that sets text in the font: the program's own, unless the
+  // system has the very font asked for and the backend draws with it.
+  virtual const TextFace& FaceFor(const FontDesc& font);
 
   virtual NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) = 0;
   virtual void DestroySurface(NativeSurface* s) = 0;
@@ -98,11 +101,8 @@ class Backend {
   // A one-pixel solid line, both end points drawn. Coordinates are clipped
   // to a sane range by the caller.
   virtual void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) = 0;
-  // Text with its top-left corner at (x, y); returns the line height in pixels.
-  virtual int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
-                              Colour colour) = 0;
-  // The height of a line of text in the font, pixels; draws nothing.
-  virtual int TextHeight(const FontDesc& font) = 0;
+  // Fills the ink of text (runs in the box's pixels) in one colour.
+  virtual void FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) = 0;
   virtual Colour GetPixel(NativeSurface* s, int x, int y) = 0;
 
   virtual void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) = 0;

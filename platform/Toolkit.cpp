@@ -14,6 +14,7 @@ namespace {
 Backend* gBackend = nullptr;
 std::vector<Form*>& gLoaded = *new std::vector<Form*>;
 std::vector<TimerControl*>& gTimers = *new std::vector<TimerControl*>;
+std::vector<PxRect>& gInk = *new std::vector<PxRect>;  // the text being drawn, reused
 
 constexpr double kTooltipDelay = 0.5;  // seconds the pointer rests before a tooltip shows
 constexpr int kLineLimit = 16000;      // pixels; keeps far-off points inside the window system's range
@@ -208,6 +209,8 @@ void InstallBackend(std::unique_ptr<Backend> backend) {
 Backend& TheBackend() { return *gBackend; }
 bool HaveBackend() { return gBackend != nullptr; }
 
+const TextFace& Backend::FaceFor(const FontDesc&) { return ProgramFace(); }
+
 Colour ResolveColour(Colour c) {
   if (!(static_cast<uint32_t>(c) & 0x80000000u)) return c;
   switch (c & 0xFF) {  // the classic desktop scheme
@@ -302,10 +305,15 @@ void PictureBox::Cls() {
 
 void PictureBox::Print(const std::string& text) {
   int height = 0;
-  if (native_ && owner_.Hidden()) height = TheBackend().TextHeight(Font);
-  else if (native_)
-    height = TheBackend().DrawSurfaceText(native_, TwipsToPixels(CurrentX), TwipsToPixels(CurrentY), text, Font,
-                                          ResolveColour(ForeColor));
+  if (native_) {
+    const TextFace& face = TheBackend().FaceFor(Font);
+    height = face.LineHeight();
+    if (!owner_.Hidden()) {
+      gInk.clear();
+      face.Ink(text, TwipsToPixels(CurrentX), TwipsToPixels(CurrentY), gInk);
+      TheBackend().FillSurfaceInk(native_, gInk, ResolveColour(ForeColor));
+    }
+  }
   CurrentX = 0;
   CurrentY += static_cast<float>(height) * kTwipsPerPixel;
 }
@@ -377,7 +385,12 @@ void Label::Paint() {
   if (!visible_ || !owner_.Shown() || owner_.Hidden()) return;  // the Expose on showing paints it
   const PxRect r = PlaceOf(*this);
   TheBackend().ClearArea(owner_.Native(), r);
-  if (!caption_.empty()) TheBackend().DrawText(owner_.Native(), r, caption_, Font, ResolveColour(ForeColor), Centred);
+  if (caption_.empty()) return;
+  const TextFace& face = TheBackend().FaceFor(Font);
+  gInk.clear();
+  face.Ink(caption_, LineLeft(face, caption_, r, Centred), r.Top, gInk);
+  ClipRuns(gInk, r);
+  TheBackend().FillWindowInk(owner_.Native(), gInk, ResolveColour(ForeColor));
 }
 
 // ---- Timer

@@ -5,6 +5,9 @@ button pictures, the splash picture, the window icon and the desktop's icons
 
 Run with Debian's python3 (python3-pil, fonts-dejavu-core):
     /usr/bin/python3 tools/make_assets.py
+The lettering is set in the program's own font, assets/quarn-small.bdf, so the
+plot captions and the splash's credit match the texts the program draws; only
+the splash's large ornamental name is DejaVu.
 The output is the same, byte for byte, on every run. GIFs are written by the
 small encoder below rather than by PIL, so each file keeps exactly the
 palette size it is drawn with (PIL trims unused entries).
@@ -12,11 +15,16 @@ palette size it is drawn with (PIL trims unused entries).
 
 import os
 import struct
+import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import bdf  # noqa: E402
+
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FONTS = "/usr/share/fonts/truetype/dejavu/"
+QUARN_SMALL = bdf.load(os.path.join(ASSETS, "quarn-small.bdf"))
 
 
 def rgb(value):
@@ -200,40 +208,37 @@ CAPTIONS = [["Использование процессора", "Свободн�
 CAPTION_ROWS = 10
 
 
-def ink_rows(font, text):
-    """First and last inked row of the text drawn without anti-aliasing at the origin."""
-    probe = Image.new("1", (600, 60), 0)
-    draw = ImageDraw.Draw(probe)
-    draw.fontmode = "1"
-    draw.text((0, 20), text, font=font, fill=1)
-    top, bottom = probe.getbbox()[1::2]
-    return top - 20, bottom - 1 - 20
+def ink_rows(texts):
+    """The top and bottom ink rows (y upwards from the baseline) of the texts together."""
+    ys = [y for text in texts for _, y in QUARN_SMALL.ink(text)]
+    return max(ys), min(ys)
 
 
-def caption_font():
-    """The largest Sans size at which every caption, descenders included, fits the caption rows.
-    The captions are drawn without anti-aliasing: at this size hinted black letters read best."""
-    for size in range(14, 5, -1):
-        font = ImageFont.truetype(FONTS + "DejaVuSans.ttf", size)
-        rows = [ink_rows(font, text) for line in CAPTIONS for text in line]
-        if all(bottom - top < CAPTION_ROWS for top, bottom in rows):
-            return font
-    raise SystemExit("no caption size fits")
+def baseline_row(texts, first_row, rows):
+    """The image row of the baseline that centres the texts' ink in the rows."""
+    top, bottom = ink_rows(texts)
+    assert top - bottom < rows, "the lettering is taller than its rows"
+    return first_row + (rows - (top - bottom + 1)) // 2 + top
+
+
+def letter_centred(image, text, left, right, baseline, colour):
+    """The text's ink centred between the columns left and right (inclusive)."""
+    xs = [x for x, _ in QUARN_SMALL.ink(text)]
+    ink_width = max(xs) - min(xs) + 1
+    assert ink_width <= right - left + 1, "%r is wider than its room" % text
+    QUARN_SMALL.draw(image, left + (right - left + 1 - ink_width) // 2 - min(xs), baseline, text, colour)
 
 
 def make_panel():
     image = Image.new("RGB", (454, 210), PANEL)
     draw = ImageDraw.Draw(image)
-    draw.fontmode = "1"
-    font = caption_font()
+    # All four captions stand on one baseline within their caption rows.
+    captions = [text for line in CAPTIONS for text in line]
     for row, (top, bottom, caption_row) in enumerate(FIELDS_Y):
+        baseline = baseline_row(captions, caption_row, CAPTION_ROWS)
         for column, (left, right) in enumerate(FIELDS_X):
             draw.rectangle((left, top, right, bottom), fill=BLACK, outline=FRAME)
-            text = CAPTIONS[row][column]
-            ink_top, ink_bottom = ink_rows(font, text)
-            x = round((left + right + 1 - draw.textlength(text, font=font)) / 2)
-            y = caption_row + (CAPTION_ROWS - (ink_bottom - ink_top + 1) + 1) // 2 - ink_top
-            draw.text((x, y), text, font=font, fill=BLACK)
+            letter_centred(image, CAPTIONS[row][column], left, right, baseline, BLACK)
     save_gif("panel.gif", image, [PANEL, FRAME, BLACK, WHITE])
 
 
@@ -332,9 +337,9 @@ def centred_text(image, text, font_file, first_row, last_row, fill, tracking=0, 
 
 def make_splash():
     image = Image.new("RGB", (200, 100), SPLASH_BG)
-    # One pixel between letters keeps "rn" from reading as "m" at this size.
-    # The version line below it is the splash's own label.
-    centred_text(image, "\u00a9 Quarnview developers", "DejaVuSans.ttf", 3, 15, CREDIT_INK, tracking=1)
+    # The version line below the credit is the splash's own label, in the same font.
+    credit = "\u00a9 Quarnview developers"
+    letter_centred(image, credit, 0, image.width - 1, baseline_row([credit], 3, 13), CREDIT_INK)
     centred_text(image, "Quarn", "DejaVuSerif-Bold.ttf", 30, 65, NAME_INK, 1, NAME_SHADOW, 3)
     save_gif("splash.gif", quantised(image, SPLASH_GREYS), SPLASH_GREYS)
 
@@ -387,8 +392,18 @@ THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 OVERSAMPLE = 4
 
 
+def centred(rgba):
+    """The picture with its drawing (its opaque part) moved to the middle; an odd
+    pixel left over goes to the right or the bottom."""
+    left, top, right, bottom = rgba.getchannel("A").getbbox()
+    out = Image.new("RGBA", rgba.size, (0, 0, 0, 0))
+    out.paste(rgba.crop((left, top, right, bottom)),
+              ((rgba.width - (right - left)) // 2, (rgba.height - (bottom - top)) // 2))
+    return out
+
+
 def theme_icon(size):
-    """The block at size x size as an RGBA picture."""
+    """The block at size x size as an RGBA picture, centred."""
     if size <= 32:
         image, opaque = draw_icon(size)
     else:
@@ -398,11 +413,12 @@ def theme_icon(size):
     alpha.putdata([255 if o else 0 for o in opaque])
     rgba = image.convert("RGBA")
     rgba.putalpha(alpha)
-    return rgba if rgba.size == (size, size) else rgba.resize((size, size), Image.BOX)
+    return centred(rgba if rgba.size == (size, size) else rgba.resize((size, size), Image.BOX))
 
 
-def ico_bytes(image, opaque):
+def ico_bytes(rgba):
     """A one-image .ico: 32 x 32, 8 bits per pixel with 256 palette entries, and its AND mask."""
+    image, opaque = rgba.convert("RGB"), [a == 255 for a in rgba.getchannel("A").getdata()]
     width, height = image.size
     colours = [BLACK] + sorted(set(image.getdata()) - {BLACK})
     palette = colours + [BLACK] * (256 - len(colours))
@@ -424,9 +440,8 @@ def ico_bytes(image, opaque):
 
 
 def make_icon():
-    image, opaque = draw_icon()
     with open(os.path.join(ASSETS, "quarnview.ico"), "wb") as f:
-        f.write(ico_bytes(image, opaque))
+        f.write(ico_bytes(theme_icon(32)))
     os.makedirs(os.path.join(ASSETS, "icons"), exist_ok=True)
     for size in THEME_SIZES:
         theme_icon(size).save(os.path.join(ASSETS, "icons", "quarnview-%d.png" % size), optimize=True)

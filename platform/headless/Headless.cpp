@@ -32,6 +32,28 @@ void Blit(PixelImage& dst, const NativePicture* picture, int x0, int y0) {
     }
 }
 
+void SetPixels(PixelImage& image, const std::vector<PxRect>& runs, Colour colour) {
+  for (const PxRect& run : runs) {
+    const PxRect r = Intersection(run, {0, 0, image.Width, image.Height});
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) image.Pixels[static_cast<std::size_t>(y) * image.Width + x] = colour;
+  }
+}
+
+// The window's own face in the area: its background colour, then its picture.
+void PaintBackground(HeadlessWindow& w, const PxRect& area) {
+  PixelImage& img = w.Pixels;
+  const PxRect r = Intersection(area, {0, 0, img.Width, img.Height});
+  const auto* picture = static_cast<const HeadlessPicture*>(w.Picture);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      Colour c = w.Options.Background;
+      if (picture && x < picture->Image.Width && y < picture->Image.Height)
+        c = picture->Image.Pixels[static_cast<std::size_t>(y) * picture->Image.Width + x];
+      img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = c;
+    }
+}
+
 }  // namespace
 
 std::vector<std::pair<int, int>> LinePixels(int x1, int y1, int x2, int y2) {
@@ -124,6 +146,7 @@ NativeWindow* HeadlessBackend::CreateWindow(const WindowOptions& options) {
   w->Options = options;
   w->Width = options.Width;
   w->Height = options.Height;
+  Fill(w->Pixels, w->Width, w->Height, options.Background);
   windows_.push_back(std::move(w));
   return windows_.back().get();
 }
@@ -137,6 +160,8 @@ void HeadlessBackend::ResizeWindow(NativeWindow* w, int width, int height) {
   auto* hw = static_cast<HeadlessWindow*>(w);
   hw->Width = width;
   hw->Height = height;
+  Fill(hw->Pixels, width, height, hw->Options.Background);
+  PaintBackground(*hw, {0, 0, width, height});
 }
 
 void HeadlessBackend::ShowWindow(NativeWindow* w, bool centre) {
@@ -146,7 +171,9 @@ void HeadlessBackend::ShowWindow(NativeWindow* w, bool centre) {
 }
 
 void HeadlessBackend::SetWindowPicture(NativeWindow* w, const NativePicture* picture) {
-  static_cast<HeadlessWindow*>(w)->Picture = picture;
+  auto* hw = static_cast<HeadlessWindow*>(w);
+  hw->Picture = picture;
+  PaintBackground(*hw, {0, 0, hw->Width, hw->Height});
 }
 
 // A window manager unmaps a minimised window, and the program hears of it.
@@ -163,11 +190,12 @@ void HeadlessBackend::SetWindowShape(NativeWindow* w, const Region& region) {
 
 void HeadlessBackend::DragMove(NativeWindow* w) { ++static_cast<HeadlessWindow*>(w)->DragMoves; }
 
-void HeadlessBackend::ClearArea(NativeWindow*, const PxRect&) {}
+void HeadlessBackend::ClearArea(NativeWindow* w, const PxRect& area) {
+  PaintBackground(*static_cast<HeadlessWindow*>(w), area);
+}
 
-void HeadlessBackend::DrawText(NativeWindow* w, const PxRect&, const std::string& text, const FontDesc&, Colour,
-                               bool) {
-  static_cast<HeadlessWindow*>(w)->Texts.push_back(text);
+void HeadlessBackend::FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) {
+  SetPixels(static_cast<HeadlessWindow*>(w)->Pixels, runs, colour);
 }
 
 NativeSurface* HeadlessBackend::CreateSurface(NativeWindow* w, const SurfaceOptions& options) {
@@ -209,7 +237,6 @@ void HeadlessBackend::SetSurfacePicture(NativeSurface* s, const NativePicture* p
 void HeadlessBackend::ClearSurface(NativeSurface* s) {
   auto* hs = static_cast<HeadlessSurface*>(s);
   Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Options.Background);
-  hs->Texts.clear();
   ++hs->Clears;
 }
 
@@ -222,13 +249,9 @@ void HeadlessBackend::DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2,
       img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = colour;
 }
 
-int HeadlessBackend::DrawSurfaceText(NativeSurface* s, int, int, const std::string& text, const FontDesc& font,
-                                     Colour) {
-  static_cast<HeadlessSurface*>(s)->Texts.push_back(text);
-  return TextHeight(font);
+void HeadlessBackend::FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) {
+  SetPixels(static_cast<HeadlessSurface*>(s)->Pixels, runs, colour);
 }
-
-int HeadlessBackend::TextHeight(const FontDesc&) { return 11; }  // a 6.75-point line at 96 dots per inch
 
 Colour HeadlessBackend::GetPixel(NativeSurface* s, int x, int y) {
   const PixelImage& img = static_cast<HeadlessSurface*>(s)->Pixels;

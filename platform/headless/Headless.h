@@ -54,7 +54,7 @@ struct HeadlessWindow : NativeWindow {
   bool HasShape = false;
   Region Shape;
   int DragMoves = 0;
-  std::vector<std::string> Texts;  // every DrawText, in order
+  PixelImage Pixels;  // the window's own face: background, picture, labels
 };
 
 struct HeadlessSurface : NativeSurface {
@@ -63,7 +63,6 @@ struct HeadlessSurface : NativeSurface {
   const NativePicture* Picture = nullptr;
   PixelImage Pixels;  // the box's image (images: their picture)
   std::vector<LineOp> Lines;  // every line drawn since the last ClearLines
-  std::vector<std::string> Texts;  // text printed since the last clear
   int Clears = 0;
 };
 
@@ -110,8 +109,7 @@ class HeadlessBackend : public Backend {
   void SetWindowShape(NativeWindow* w, const Region& region) override;
   void DragMove(NativeWindow* w) override;
   void ClearArea(NativeWindow* w, const PxRect& area) override;
-  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font, Colour colour,
-                bool centred) override;
+  void FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) override;
   NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) override;
   void DestroySurface(NativeSurface* s) override;
   void PlaceSurface(NativeSurface* s, const PxRect& place, bool visible) override;
@@ -119,9 +117,7 @@ class HeadlessBackend : public Backend {
   void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
   void ClearSurface(NativeSurface* s) override;
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
-  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
-                      Colour colour) override;
-  int TextHeight(const FontDesc& font) override;
+  void FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
   void HideTooltip() override;

@@ -1,5 +1,7 @@
 #include "platform/linux/Charset.h"
 
+#include "platform/TextFace.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 
@@ -55,3 +57,32 @@ std::string ToUtf8(const std::string& text) {
 }
 
 }  // namespace platform::linux_host
+
+namespace platform {
+
+// glibc's wchar_t is UTF-32 in the machine's byte order. The converter is
+// opened once: the text is drawn many times a second.
+std::u32string DecodeUtf8(std::string_view utf8) {
+  static_assert(sizeof(wchar_t) == sizeof(char32_t));
+  static const iconv_t cd = iconv_open("WCHAR_T", "UTF-8");
+  std::u32string out(utf8.size(), U'\0');  // never more characters than bytes
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8.data());
+  size_t inLeft = utf8.size();
+  char* dst = reinterpret_cast<char*>(out.data());
+  size_t outLeft = out.size() * sizeof(char32_t);
+  while (inLeft > 0 && iconv(cd, &in, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1)) {
+    if (errno != EILSEQ && errno != EINVAL) break;
+    // A byte that starts no well-formed character stands for one.
+    ++in;
+    --inLeft;
+    *reinterpret_cast<char32_t*>(dst) = U'\uFFFD';
+    dst += sizeof(char32_t);
+    outLeft -= sizeof(char32_t);
+  }
+  out.resize(out.size() - outLeft / sizeof(char32_t));
+  return out;
+}
+
+}  // namespace platform

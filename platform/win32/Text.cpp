@@ -1,6 +1,6 @@
-// Text with GDI: fonts by face, size and character set, with a Cyrillic
-// face standing in where the one asked for is missing; labels, printing in
-// picture boxes and the tooltip.
+// Text: the system's own font where it has the very face asked for, the
+// program's own face elsewhere, both filled as ink; the tooltip in the
+// system's status font.
 #include "platform/win32/Win32Backend.h"
 
 #include <algorithm>
@@ -42,13 +42,6 @@ bool IsExactly(HFONT font, const std::wstring& face, int charset) {
   return lstrcmpiW(chosen, face.c_str()) == 0 && metrics.tmCharSet == charset;
 }
 
-// The height of a line in the font selected into the DC.
-int LineHeight(HDC dc) {
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  return metrics.tmHeight;
-}
-
 // The system's status font, made once.
 HFONT TooltipFont() {
   static const HFONT font = [] {
@@ -60,58 +53,132 @@ HFONT TooltipFont() {
   return font;
 }
 
+// The system's own font, where it has the very face asked for in that
+// character set: its text is drawn by GDI into a one-bit bitmap, and the
+// black pixels are the ink.
+class GdiFace : public TextFace {
+ public:
+  explicit GdiFace(HFONT font) : font_(font) {
+    dc_ = CreateCompatibleDC(nullptr);
+    original_ = SelectObject(dc_, font_);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc_, &metrics);
+    height_ = metrics.tmHeight;
+  }
+  ~GdiFace() override {
+    SelectObject(dc_, original_);
+    if (bitmap_) DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    DeleteObject(font_);
+  }
+  GdiFace(const GdiFace&) = delete;
+  GdiFace& operator=(const GdiFace&) = delete;
+
+  int LineHeight() const override { return height_; }
+  int Width(std::string_view utf8) const override {
+    const std::wstring wide = windows_host::Widen(std::string(utf8));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    return extent.cx;
+  }
+  void Ink(std::string_view utf8, int x, int y, std::vector<PxRect>& runs) const override {
+    const std::wstring wide = windows_host::Widen(std::string(utf8));
+    const int width = Width(utf8);
+    if (width <= 0 || !Reserve(width)) return;
+    const RECT all{0, 0, width, height_};
+    ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &all, wide.c_str(), static_cast<UINT>(wide.size()), nullptr);
+    GdiFlush();
+    const int stride = (bitmapWidth_ + 31) / 32 * 4;
+    for (int row = 0; row < height_; ++row)
+      RowRuns(bits_ + static_cast<std::size_t>(row) * stride, width, false, x, y + row, runs);
+  }
+
+ private:
+  // A top-down one-bit bitmap at least `width` pixels wide: white paper, black ink.
+  bool Reserve(int width) const {
+    if (bitmap_ && bitmapWidth_ >= width) return true;
+    struct {
+      BITMAPINFOHEADER Header;
+      RGBQUAD Colours[2];
+    } info{};
+    info.Header = {sizeof(BITMAPINFOHEADER), width, -height_, 1, 1, BI_RGB, 0, 0, 0, 2, 2};
+    info.Colours[1] = {255, 255, 255, 0};
+    void* bits = nullptr;
+    HBITMAP made = CreateDIBSection(dc_, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!made) return false;
+    SelectObject(dc_, made);
+    if (bitmap_) DeleteObject(bitmap_);
+    bitmap_ = made;
+    bits_ = static_cast<unsigned char*>(bits);
+    bitmapWidth_ = width;
+    SetTextColor(dc_, RGB(0, 0, 0));
+    SetBkColor(dc_, RGB(255, 255, 255));
+    return true;
+  }
+
+  HFONT font_;
+  HDC dc_ = nullptr;
+  HGDIOBJ original_ = nullptr;
+  int height_ = 0;
+  mutable HBITMAP bitmap_ = nullptr;
+  mutable unsigned char* bits_ = nullptr;
+  mutable int bitmapWidth_ = 0;
+};
+
 }  // namespace
 
-HFONT Win32Backend::FontFor(const FontDesc& font) {
-  const auto key = std::make_pair(font.Name, font.Points);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+std::unique_ptr<TextFace> SystemFace(const FontDesc& font) {
   HDC screen = GetDC(nullptr);
   const int height = static_cast<int>(std::lround(font.Points * GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
   ReleaseDC(nullptr, screen);
   const std::wstring face = windows_host::Widen(font.Name);
   HFONT made = MakeFont(face, height, font.Charset);
-  if (made && !IsExactly(made, face, font.Charset)) {
-    // No such face in that character set: the mapper's choice for the set alone.
-    DeleteObject(made);
-    made = MakeFont(L"", height, font.Charset);
+  if (made && IsExactly(made, face, font.Charset)) return std::make_unique<GdiFace>(made);
+  if (made) DeleteObject(made);
+  return nullptr;
+}
+
+// The program's own face stands in wherever the system lacks the font: the
+// mapper's substitute would be some other face, of other widths.
+const TextFace& Win32Backend::FaceFor(const FontDesc& font) {
+  const auto key = std::make_pair(font.Name, font.Points);
+  auto it = faces_.find(key);
+  if (it == faces_.end()) it = faces_.emplace(key, SystemFace(font)).first;
+  return it->second ? *it->second : ProgramFace();
+}
+
+// The ink goes to the screen as one region: one call however many runs.
+void Win32Backend::FillInk(HDC dc, const std::vector<PxRect>& runs, Colour colour) {
+  if (runs.empty() || !dc) return;
+  inkData_.resize(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+  auto* data = reinterpret_cast<RGNDATA*>(inkData_.data());
+  PxRect bound;
+  auto* rects = reinterpret_cast<RECT*>(data->Buffer);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    rects[i] = {runs[i].Left, runs[i].Top, runs[i].Right, runs[i].Bottom};
+    bound = Enclosing(bound, runs[i]);
   }
-  fonts_[key] = made;
-  return made;
+  data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(runs.size()), 0,
+               {bound.Left, bound.Top, bound.Right, bound.Bottom}};
+  HRGN region = ExtCreateRegion(nullptr, static_cast<DWORD>(inkData_.size()), data);
+  if (!region) return;
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
+  FillRgn(dc, region, brush);
+  DeleteObject(brush);
+  DeleteObject(region);
 }
 
-void Win32Backend::DrawText(NativeWindow* native, const PxRect& box, const std::string& text, const FontDesc& font,
-                            Colour colour, bool centred) {
-  auto* w = static_cast<Win32Window*>(native);
-  if (box.Empty() || !w->Dc) return;
-  SelectObject(w->Dc, FontFor(font));
-  SetTextColor(w->Dc, static_cast<COLORREF>(colour));
-  RECT r{box.Left, box.Top, box.Right, box.Bottom};
-  const std::wstring wide = windows_host::Widen(text);
-  ::DrawTextW(w->Dc, wide.c_str(), static_cast<int>(wide.size()), &r,
-              DT_SINGLELINE | DT_NOPREFIX | DT_TOP | (centred ? DT_CENTER : DT_LEFT));
+void Win32Backend::FillWindowInk(NativeWindow* native, const std::vector<PxRect>& runs, Colour colour) {
+  FillInk(static_cast<Win32Window*>(native)->Dc, runs, colour);
 }
 
-int Win32Backend::DrawSurfaceText(NativeSurface* native, int x, int y, const std::string& text, const FontDesc& font,
-                                  Colour colour) {
+void Win32Backend::FillSurfaceInk(NativeSurface* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* s = static_cast<Win32Surface*>(native);
-  const HDC dc = s->Target();
-  if (!dc) return 0;
-  SelectObject(dc, FontFor(font));
-  SetTextColor(dc, static_cast<COLORREF>(colour));
-  const std::wstring wide = windows_host::Widen(text);
-  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-  const int height = LineHeight(dc);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-  if (s->Memory) Touch(*s, {x, y, x + extent.cx, y + height});
-  return height;
-}
-
-int Win32Backend::TextHeight(const FontDesc& font) {
-  const HGDIOBJ old = SelectObject(pictureDc_, FontFor(font));
-  const int height = LineHeight(pictureDc_);
-  SelectObject(pictureDc_, old);
-  return height;
+  FillInk(s->Target(), runs, colour);
+  if (!s->Memory) return;
+  PxRect area;
+  for (const PxRect& r : runs) area = Enclosing(area, r);
+  Touch(*s, area);
 }
 
 void Win32Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::string& text) {

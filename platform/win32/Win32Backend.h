@@ -1,5 +1,5 @@
 // The Win32 backend: WS_POPUP top-level windows with child windows as
-// surfaces, pictures held as DIB sections, GDI lines and text, SetWindowRgn
+// surfaces, pictures held as DIB sections, GDI lines, text as filled ink, SetWindowRgn
 // outlines and the system's own modal move. Private to platform/win32; the
 // logic sees only Backend.h.
 #pragma once
@@ -57,6 +57,10 @@ struct Win32Surface : NativeSurface {
   HDC Target() const { return Memory ? Memory : Dc; }
 };
 
+// The system's own font drawn as ink, where GDI has the very face and
+// character set asked for; null where the mapper would substitute another.
+std::unique_ptr<TextFace> SystemFace(const FontDesc& font);
+
 class Win32Backend : public Backend {
  public:
   explicit Win32Backend(HINSTANCE instance);
@@ -73,8 +77,8 @@ class Win32Backend : public Backend {
   void SetWindowShape(NativeWindow* w, const Region& region) override;
   void DragMove(NativeWindow* w) override;
   void ClearArea(NativeWindow* w, const PxRect& area) override;
-  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font, Colour colour,
-                bool centred) override;
+  void FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) override;
+  const TextFace& FaceFor(const FontDesc& font) override;
 
   NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) override;
   void DestroySurface(NativeSurface* s) override;
@@ -83,9 +87,7 @@ class Win32Backend : public Backend {
   void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
   void ClearSurface(NativeSurface* s) override;
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
-  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
-                      Colour colour) override;
-  int TextHeight(const FontDesc& font) override;
+  void FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
 
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
@@ -122,7 +124,7 @@ class Win32Backend : public Backend {
   void FreeBacking(Win32Surface& s);
 
   // Text (Text.cpp)
-  HFONT FontFor(const FontDesc& font);
+  void FillInk(HDC dc, const std::vector<PxRect>& runs, Colour colour);
   void PaintTooltip(HDC dc);
 
   HINSTANCE instance_;
@@ -133,7 +135,8 @@ class Win32Backend : public Backend {
   Win32Window* closeRequested_ = nullptr;  // asked during a drag, told at the next pump
   std::vector<std::unique_ptr<Win32Window>> windows_;
   std::vector<std::unique_ptr<Win32Surface>> surfaces_;
-  std::map<std::pair<std::string, float>, HFONT> fonts_;
+  std::map<std::pair<std::string, float>, std::unique_ptr<TextFace>> faces_;  // null: the program's own
+  std::vector<unsigned char> inkData_;  // the region data of the text being drawn, reused
   HWND tooltip_ = nullptr;
   std::wstring tooltipText_;
 };

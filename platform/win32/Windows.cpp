@@ -29,7 +29,6 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32Backend::~Win32Backend() {
-  for (auto& [key, font] : fonts_) DeleteObject(font);
   DeleteDC(pictureDc_);
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/TextFace.h"
+
 namespace platform::windows_host {
 
 std::wstring Widen(const std::string& utf8) {
@@ -32,3 +34,23 @@ std::string ToAnsi(const std::string& utf8) {
 }
 
 }  // namespace platform::windows_host
+
+namespace platform {
+
+// The system's decoder gives UTF-16, ill-formed bytes as U+FFFD; pairs of
+// surrogates join into one character.
+std::u32string DecodeUtf8(std::string_view utf8) {
+  const std::wstring wide = windows_host::Widen(std::string(utf8));
+  std::u32string out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const char32_t c = wide[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000)
+      out.push_back(0x10000 + ((c - 0xD800) << 10) + (wide[++i] - 0xDC00));
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -228,6 +229,12 @@ void X11Backend::PumpEvents(EventSink& sink) {
     e.What = InputEvent::Kind::Terminate;
     sink.Input(e);
   }
+}
+
+// Start-up decoded every picture; the heap it grew for them goes back.
+void X11Backend::Settle() {
+  settled_ = true;
+  malloc_trim(0);
 }
 
 // The loop's pace is fixed: the whole interval is slept, whatever arrives.

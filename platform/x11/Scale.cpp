@@ -50,15 +50,17 @@ int OwnScale(const char* text) {
 
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
   if (const int own = OwnScale(quarnviewScale)) return own;
+  // Clamped before rounding: a dpi far past the range (1e30) would not fit a long.
   if (double dpi = 0; ParseDpi(xftDpi, dpi))
-    return static_cast<int>(std::clamp(std::lround(dpi / kBaseDpi), 1L, static_cast<long>(kMaxScale)));
+    return static_cast<int>(std::lround(std::clamp(dpi / kBaseDpi, 1.0, static_cast<double>(kMaxScale))));
   if (int value = 0; ParseWhole(gdkScale, value) && value >= 1) return std::min(value, kMaxScale);
   return 1;
 }
 
 DeviceScale ScaleFor(Display* dpy) {
   const char* own = std::getenv("QUARNVIEW_SCALE");
-  if (own && *own && !OwnScale(own)) std::fputs("X11: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+  if (own && *own && !OwnScale(own))
+    std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
   return {ChooseScale(own, XGetDefault(dpy, "Xft", "dpi"), std::getenv("GDK_SCALE"))};
 }
 

@@ -149,7 +149,6 @@ void X11Backend::DestroySurface(NativeSurface* native) {
   auto* s = static_cast<X11Surface*>(native);
   if (pending_.Surface == s) pending_.Surface = nullptr;  // its window goes with it
   if (!dead_) {
-    if (s->Draw) XftDrawDestroy(s->Draw);
     DropSnapshot(*s);
     if (s->Backing != None) XFreePixmap(dpy_, s->Backing);
     XDestroyWindow(dpy_, s->Win);
@@ -175,7 +174,6 @@ void X11Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool v
     // As a resized box would: a fresh image in the background colour with the picture at its corner.
     XFreePixmap(dpy_, s->Backing);
     s->Backing = XCreatePixmap(dpy_, root_, width, height, depth_);
-    if (s->Draw) XftDrawChange(s->Draw, s->Backing);
     s->Dirty = {};
     FillBacking(*s);
     DrawPictureInto(*s);

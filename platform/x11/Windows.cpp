@@ -117,7 +117,6 @@ void X11Backend::TakeAlphaVisual() {
 
 X11Backend::~X11Backend() {
   if (dead_) return;
-  for (auto& [key, font] : fonts_) XftFontClose(dpy_, font);
   XCloseDisplay(dpy_);
 }
 
@@ -230,7 +229,6 @@ void X11Backend::DestroyWindow(NativeWindow* native) {
   for (NativeSurface* s : children) DestroySurface(s);
   if (!dead_) {
     if (tooltip_ != None) HideTooltip();
-    if (w->Draw) XftDrawDestroy(w->Draw);
     XDestroyWindow(dpy_, w->Win);
   }
   std::erase_if(windows_, [&](const auto& p) { return p.get() == w; });

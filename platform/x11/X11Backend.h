@@ -1,5 +1,6 @@
 // The X11 backend: top-level windows with child windows as surfaces,
-// pictures uploaded once to server pixmaps, Xft text, XShape outlines.
+// pictures uploaded once to server pixmaps, text filled as rectangles,
+// XShape outlines.
 // Private to platform/x11; the logic sees only Backend.h.
 #pragma once
 
@@ -8,9 +9,7 @@
 #include "platform/x11/Scale.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xft/Xft.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,7 +39,6 @@ struct X11Window : NativeWindow {
   int Width = 0, Height = 0;
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
-  XftDraw* Draw = nullptr;   // labels' text, made on first use
   PxRect ExposeArea;         // gathered over one Expose series
   bool Shown = false;        // shown once; a second start brings it back
   bool Mapped = false;
@@ -59,7 +57,6 @@ struct X11Surface : NativeSurface {
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
   Pixmap Backing = None;     // retained boxes only
-  XftDraw* Draw = nullptr;
   PxRect Dirty;              // retained: drawn since the last flush
   std::vector<Colour> Snapshot;  // retained: a band of picture rows read back, until the next draw
   int SnapshotTop = 0;
@@ -94,8 +91,7 @@ class X11Backend : public Backend {
   void SetWindowShape(NativeWindow* w, const Region& region) override;
   void DragMove(NativeWindow* w) override;
   void ClearArea(NativeWindow* w, const PxRect& area) override;
-  void DrawText(NativeWindow* w, const PxRect& box, const std::string& text, const FontDesc& font, Colour colour,
-                bool centred) override;
+  void FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) override;
 
   NativeSurface* CreateSurface(NativeWindow* w, const SurfaceOptions& options) override;
   void DestroySurface(NativeSurface* s) override;
@@ -104,9 +100,7 @@ class X11Backend : public Backend {
   void SetSurfacePicture(NativeSurface* s, const NativePicture* picture) override;
   void ClearSurface(NativeSurface* s) override;
   void DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) override;
-  int DrawSurfaceText(NativeSurface* s, int x, int y, const std::string& text, const FontDesc& font,
-                      Colour colour) override;
-  int TextHeight(const FontDesc& font) override;
+  void FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) override;
   Colour GetPixel(NativeSurface* s, int x, int y) override;
 
   void ShowTooltip(NativeWindow* w, int x, int y, const std::string& text) override;
@@ -153,12 +147,8 @@ class X11Backend : public Backend {
   void PaintMargin(X11Window& w, const PxRect& area);
 
   // Text (Text.cpp)
-  XftFont* FontFor(const FontDesc& font);
-  void Settle();
-  XftDraw* DrawFor(Drawable d, XftDraw*& cache);
-  int TextWidth(XftFont* font, const std::string& text);
-  int LineHeight(const XftFont* font) const;
-  void DrawString(XftDraw* draw, XftFont* font, int x, int baseline, const std::string& text, Colour colour);
+  void FillInk(Drawable d, const std::vector<PxRect>& runs, Colour colour);
+  void Settle();  // the loop has paused once: what start-up alone needed goes back
   void PaintTooltip();
 
   // Window properties (Windows.cpp)
@@ -194,13 +184,13 @@ class X11Backend : public Backend {
   bool settled_ = false;  // start-up is over: the loop has paused once
   PendingLine pending_;
   std::vector<XRectangle> lineBlocks_;  // reused by every scaled line
+  std::vector<XRectangle> inkRects_;    // reused by every text
   std::vector<std::unique_ptr<X11Window>> windows_;
   std::vector<std::unique_ptr<X11Surface>> surfaces_;
-  std::map<std::pair<std::string, float>, XftFont*> fonts_;
   Window instanceOwner_ = None;  // holds the single-instance selection
   Window tooltip_ = None;
-  XftDraw* tooltipDraw_ = nullptr;
   std::string tooltipText_;
+  int tooltipWidth_ = 0, tooltipHeight_ = 0;  // picture pixels, frame included
   unsigned long flushedRequest_ = 0;  // XNextRequest at the last flush
   long clockSecond_ = -1;  // CLOCK_REALTIME second whose local time of day is cached
   int clockSecondOfDay_ = 0;

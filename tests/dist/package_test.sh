@@ -11,8 +11,12 @@ cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || fa
 deb=$(ls "$out"/quarnview_*.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libx11-6 libxrandr2 libxft2 libgif7; do
+for lib in libc6 libx11-6 libxrandr2 libgif7; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+# The text is the program's own font: no font library.
+for lib in libxft2 libfontconfig1 libfreetype6; do
+  grep -q "\b$lib\b" <<<"$depends" && fail "Depends has $lib: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/quarnview ./usr/share/applications/quarnview.desktop ./usr/share/man/man1/quarnview.1.gz \
@@ -22,6 +26,8 @@ for path in ./usr/bin/quarnview ./usr/share/applications/quarnview.desktop ./usr
 done
 grep -q '^\./usr/local' <<<"$files" && fail "the package installs under /usr/local"
 
-report=$(lintian --fail-on error "$deb" 2>&1) || fail "lintian reports errors:"$'\n'"$report"
+report=$(lintian --fail-on error --display-info "$deb" 2>&1) || fail "lintian reports errors:"$'\n'"$report"
+# Debian strips the compilers' notes from its binaries; so does the package.
+grep -q 'binary-has-unneeded-section' <<<"$report" && fail "the program keeps sections Debian strips:"$'\n'"$report"
 grep -v '^running with root privileges' <<<"$report" || true
 echo "package: passed"

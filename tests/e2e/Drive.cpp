@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Places.h"
+#include "platform/TextFace.h"
 
 namespace e2e {
 
@@ -35,6 +36,28 @@ bool StripBlank(Xvfb& x, Window w) {
   const Shot strip = x.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
   return !strip.Pixels.empty() &&
          std::all_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p == kStripGrey; });
+}
+
+::testing::AssertionResult StripStartsWith(const Shot& strip, const std::string& text) {
+  using namespace places;
+  const platform::TextFace& face = platform::ProgramFace();
+  std::vector<platform::PxRect> ink;
+  face.Ink(text, 1, -1, ink);
+  const int columns = std::min(strip.Width, 1 + face.Width(text));
+  for (int y = 0; y < strip.Height; ++y)
+    for (int x = 0; x < columns; ++x) {
+      const bool set = std::any_of(ink.begin(), ink.end(), [&](const platform::PxRect& r) {
+        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+      });
+      if (strip.At(x, y) != (set ? 0x000000u : kStripGrey))
+        return ::testing::AssertionFailure() << "the strip differs from \"" << text << "\" at " << x << "," << y;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+int OtherColours(const Shot& shot, uint32_t one, uint32_t two) {
+  return static_cast<int>(
+      std::count_if(shot.Pixels.begin(), shot.Pixels.end(), [&](uint32_t p) { return p != one && p != two; }));
 }
 
 void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout) {

@@ -37,6 +37,12 @@ uint32_t PixelAt(Xvfb& x, Window w, int wx, int wy);
 bool HasPixel(const Shot& shot, uint32_t rgb);
 // Whether the status strip shows nothing but its grey.
 bool StripBlank(Xvfb& x, Window w);
+// Whether a capture of the status strip starts with `text` as the program's
+// own face sets it there: black on the strip's grey, from one pixel right
+// of the strip's edge and one above it.
+::testing::AssertionResult StripStartsWith(const Shot& strip, const std::string& text);
+// The pixels of a capture that are neither of two colours.
+int OtherColours(const Shot& shot, uint32_t one, uint32_t two);
 // A place in the window and the colour it should show there.
 struct PixelSample {
   const char* What;

@@ -1,10 +1,13 @@
 // On a 192 dpi screen (Xft.dpi: 192) the program draws everything twice the
 // size: compared with the same program on a 96 dpi screen, its window, outline
 // and pictures are the 1x ones in 2 x 2 blocks, its pens are 2-pixel trails,
-// its text is set larger, and its buttons, hover zones and drag work at their
+// its text is the 1x text in blocks, and its buttons, hover zones and drag work at their
 // scaled places. Which setting chooses the factor is checked last.
 #include <algorithm>
 #include <thread>
+
+// The platform's header comes before Xlib's.
+#include "platform/TextFace.h"
 
 #include "Drive.h"
 #include "Places.h"
@@ -119,7 +122,9 @@ TEST_F(DenseScreenTest, PensDrawTrailsOfWholeBlocks) {
   EXPECT_TRUE(WholeBlocks(free));
 }
 
-TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
+// The text is the unscaled text's pixels, each a block: the label before
+// the figure (the figures of the two runs may differ) is the same at both sizes.
+TEST_F(DenseScreenTest, ReadoutIsTheUnscaledTextInBlocks) {
   StartBoth();
   MoveTo(plain, unscaled, kMemZoneX, kMemZoneY);
   MoveTo(server, dense, kMemZoneX * S, kMemZoneY * S);
@@ -131,11 +136,12 @@ TEST_F(DenseScreenTest, ReadoutIsTextSetAtTwiceTheSize) {
     two = server.Capture(dense, strip.X, strip.Y, strip.Width, strip.Height);
     return printed(one) && printed(two);
   })) << "no readout";
-  const Ink small = InkOf(one, kStripGrey), large = InkOf(two, kStripGrey);
-  EXPECT_NEAR(large.Height(), small.Height() * S, 2);
-  EXPECT_GT(large.Right - large.Left, (small.Right - small.Left) * 3 / 2);
-  // Set afresh at the larger size, not the small text's pixels enlarged.
-  EXPECT_FALSE(WholeBlocks(two));
+  EXPECT_TRUE(WholeBlocks(two));
+  const int label = 1 + platform::ProgramFace().Width("Свободно физической памяти: ");
+  int wrong = 0;
+  for (int y = 0; y < kStat.Height; ++y)
+    for (int x = 0; x < label; ++x) wrong += two.At(x * S, y * S) != one.At(x, y);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DenseScreenTest, TooltipIsTwiceTheSizeUnderTheScaledButton) {
@@ -197,6 +203,7 @@ struct Choice {
   int Dpi;
   std::vector<std::string> Env;
   int Scale;
+  const char* Warning = "";  // the line on stderr, when a setting is ignored
 };
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
@@ -213,12 +220,22 @@ TEST_P(ScaleChoiceTest, WindowHasTheChosenFactorsSize) {
   const Geometry g = server.GeometryOf(w);
   EXPECT_EQ(g.Width, kWidth * GetParam().Scale);
   EXPECT_EQ(g.Height, kHeight * GetParam().Scale);
+  const std::string said = ReadFile(stderrPath);
+  if (*GetParam().Warning)
+    EXPECT_NE(said.find(GetParam().Warning), std::string::npos) << said;
+  else
+    EXPECT_EQ(said.find("QUARNVIEW_SCALE"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ScaleChoiceTest,
     ::testing::Values(Choice{"OwnSettingOverTheResources", kDenseDpi, {"QUARNVIEW_SCALE=1"}, 1},
                       Choice{"OwnSettingOnAPlainScreen", 96, {"QUARNVIEW_SCALE=2"}, 2},
+                      Choice{"InvalidOwnSettingIsIgnoredWithAWord",
+                             kDenseDpi,
+                             {"QUARNVIEW_SCALE=5"},
+                             2,
+                             "quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n"},
                       Choice{"ResourcesOverGdk", kDenseDpi, {"GDK_SCALE=1"}, 2},
                       Choice{"GdkWhenNothingElseIsSet", 96, {"GDK_SCALE=2"}, 2}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -121,6 +121,14 @@ TEST_F(CopiedProgramTest, RestingOnRecordShowsATooltipThatAPressHides) {
   const int gapY = std::max({tip.Y - py, py - (tip.Y + tip.Height), 0});
   EXPECT_LE(gapX, kNear);
   EXPECT_LE(gapY, kNear);
+  // A one-pixel black frame round the pale yellow.
+  const Shot shot = server.Capture(DefaultRootWindow(server.Dpy()), tip.X, tip.Y, tip.Width, tip.Height);
+  ASSERT_EQ(shot.Width, tip.Width);
+  int frame = 0;
+  for (int x = 0; x < shot.Width; ++x) frame += (shot.At(x, 0) != 0) + (shot.At(x, shot.Height - 1) != 0);
+  for (int y = 0; y < shot.Height; ++y) frame += (shot.At(0, y) != 0) + (shot.At(shot.Width - 1, y) != 0);
+  EXPECT_EQ(frame, 0) << "frame pixels that are not black";
+  EXPECT_EQ(shot.At(1, 1), 0xFFFFE1u);
 
   server.Press(3);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).empty(); })) << "the tooltip stayed";

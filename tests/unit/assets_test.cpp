@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -373,16 +374,26 @@ TEST(AssetsTest, TheIconIsAnOpaqueBlockOnATransparentGround) {
   ASSERT_EQ(icon.Height, 32);
   ASSERT_EQ(icon.Opaque.size(), 32u * 32u);
   for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_FALSE(icon.Opaque[y * 32 + x]) << x << "," << y;
+  // The drawing lies in the middle: its margins differ by a pixel at most.
+  int left = 32, top = 32, right = -1, bottom = -1;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (icon.Opaque[y * 32 + x]) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_LE(std::abs(left - (31 - right)), 1) << "left " << left << ", right " << right;
+  EXPECT_LE(std::abs(top - (31 - bottom)), 1) << "top " << top << ", bottom " << bottom;
   const struct {
     const char* What;
     int X, Y;
     Colour Expected;
   } faces[] = {
-      {"top", 14, 5, Rgb(0xCCCCFC)},          {"front, upper part", 10, 12, Rgb(0x9C9CFC)},
-      {"side, upper part", 21, 9, Rgb(0x343464)}, {"front band", 10, 18, Rgb(0xCC6464)},
-      {"side band", 21, 15, Rgb(0xAC0404)},   {"front base", 10, 24, Rgb(0xFCCC04)},
-      {"side base", 21, 21, Rgb(0xFC9C04)},   {"shadow", 27, 25, Rgb(0x747474)},
-      {"outline", 5, 20, kBlack},
+      {"top", 11, 5, Rgb(0xCCCCFC)},          {"front, upper part", 7, 12, Rgb(0x9C9CFC)},
+      {"side, upper part", 18, 9, Rgb(0x343464)}, {"front band", 7, 18, Rgb(0xCC6464)},
+      {"side band", 18, 15, Rgb(0xAC0404)},   {"front base", 7, 24, Rgb(0xFCCC04)},
+      {"side base", 18, 21, Rgb(0xFC9C04)},   {"shadow", 24, 25, Rgb(0x747474)},
+      {"outline", 2, 20, kBlack},
   };
   for (const auto& f : faces) {
     EXPECT_TRUE(icon.Opaque[f.Y * 32 + f.X]) << f.What;

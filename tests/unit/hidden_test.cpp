@@ -16,7 +16,7 @@ using platform::headless::HeadlessSurface;
 
 struct Plots {
   std::vector<platform::Colour> Proc, Mem, MemOs, Swp;
-  std::vector<std::string> Strip;  // the text printed since the strip was last cleared
+  std::vector<platform::Colour> Strip;
 };
 
 class HiddenWindowTest : public MainWindowTest {
@@ -37,7 +37,7 @@ class HiddenWindowTest : public MainWindowTest {
     struct Drawn {
       std::size_t Lines;
       int Clears;
-      std::size_t Texts;
+      std::vector<platform::Colour> Pixels;
     };
     std::vector<Drawn> atHide;
     Run(iterations, [&](int i) {
@@ -49,18 +49,18 @@ class HiddenWindowTest : public MainWindowTest {
         for (std::size_t s = 0; s < atHide.size(); ++s) {
           EXPECT_EQ(Surfaces()[s]->Lines.size(), atHide[s].Lines) << "box " << s << ", iteration " << i;
           EXPECT_EQ(Surfaces()[s]->Clears, atHide[s].Clears) << "box " << s << ", iteration " << i;
-          EXPECT_EQ(Surfaces()[s]->Texts.size(), atHide[s].Texts) << "box " << s << ", iteration " << i;
+          EXPECT_EQ(Surfaces()[s]->Pixels.Pixels, atHide[s].Pixels) << "box " << s << ", iteration " << i;
         }
       }
       if (i == hideAt) {
         hb->QueueVisibility(*form, false);
-        for (HeadlessSurface* s : Surfaces()) atHide.push_back({s->Lines.size(), s->Clears, s->Texts.size()});
+        for (HeadlessSurface* s : Surfaces()) atHide.push_back({s->Lines.size(), s->Clears, s->Pixels.Pixels});
       }
       if (i == showAt) hb->QueueVisibility(*form, true);
     });
     return {HeadlessBackend::Of(form->picProc).Pixels.Pixels, HeadlessBackend::Of(form->picMem).Pixels.Pixels,
             HeadlessBackend::Of(form->picMemOs).Pixels.Pixels, HeadlessBackend::Of(form->picSwp).Pixels.Pixels,
-            HeadlessBackend::Of(form->picStat).Texts};
+            HeadlessBackend::Of(form->picStat).Pixels.Pixels};
   }
 };
 

@@ -53,10 +53,6 @@ class LogTest : public MainWindowTest {
   bool Shows(const platform::Image& button, const platform::Image& store) const {
     return button.GetPicture().Native() == store.GetPicture().Native();
   }
-  std::string Strip() const {
-    const auto& texts = platform::headless::HeadlessBackend::Of(form->picStat).Texts;
-    return texts.empty() ? "" : texts.back();
-  }
 
   fs::path dir;
 };
@@ -185,7 +181,7 @@ TEST_F(LogTest, NowhereToWriteLeavesRecordReleasedAndSaysSo) {
     EXPECT_EQ(form->State.LogActive, VbFalse);
     EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));
     EXPECT_FALSE(platform::FileIsOpen(1));
-    EXPECT_EQ(Strip(), activity_log::kCannotCreate);
+    EXPECT_TRUE(StripShows(activity_log::kCannotCreate));
   }
 }
 
@@ -210,7 +206,7 @@ TEST_F(LogTest, AFullDiskEndsTheRecordingVisiblyWithOnlyWholeLinesKept) {
     EXPECT_EQ(form->State.Recording, VbFalse);
     EXPECT_EQ(form->State.LogActive, VbFalse);
     EXPECT_FALSE(platform::FileIsOpen(1));
-    EXPECT_EQ(Strip(), activity_log::kWriteFailed);
+    EXPECT_TRUE(StripShows(activity_log::kWriteFailed));
     EXPECT_EQ(Log(), c.Kept);
   }
 }
@@ -222,7 +218,7 @@ TEST_F(LogTest, ALogWhoseDirectoryIsDeletedEndsTheRecordingVisibly) {
   Run(15);
   EXPECT_EQ(form->State.Recording, VbFalse);
   EXPECT_FALSE(platform::FileIsOpen(1));
-  EXPECT_EQ(Strip(), activity_log::kWriteFailed);
+  EXPECT_TRUE(StripShows(activity_log::kWriteFailed));
 }
 
 // Whether the failure comes at Record or in a later tick, the live readout
@@ -257,15 +253,15 @@ TEST_F(LogTest, AFailureMessageStaysUntilThePointerComesBackToAPlot) {
     MoveOver(form->picProc, 600, 500);
     c.Fail();
     Run(15);
-    EXPECT_EQ(Strip(), c.Message);
+    EXPECT_TRUE(StripShows(c.Message));
     MoveOver(form->imgDesk, 30, 30);
     form->MouseDown(platform::MouseArgs{1, 0, 10, 10});
     Run(2);
-    EXPECT_EQ(Strip(), c.Message);
+    EXPECT_TRUE(StripShows(c.Message));
     MoveOver(form->picMem, 600, 500);
-    EXPECT_EQ(Strip().rfind("Свободно физической памяти: ", 0), 0u);
+    EXPECT_TRUE(StripStartsWith("Свободно физической памяти: "));
     MoveOver(form->imgDesk, 30, 30);
-    EXPECT_EQ(Strip(), "") << "the panel clears the readout as before";
+    EXPECT_TRUE(StripShows("")) << "the panel clears the readout as before";
   }
 }
 
@@ -273,11 +269,11 @@ TEST_F(LogTest, ARecordingThatStartsWipesAnEarlierFailureMessage) {
   fs::remove_all(dir / "app");
   std::ofstream(dir / "state") << "a file where the directory should be";
   Click(form->imgRec);
-  ASSERT_EQ(Strip(), activity_log::kCannotCreate);
+  ASSERT_TRUE(StripShows(activity_log::kCannotCreate));
   fs::remove(dir / "state");
   Click(form->imgRec);
   EXPECT_EQ(form->State.Recording, VbTrue);
-  EXPECT_EQ(Strip(), "");
+  EXPECT_TRUE(StripShows(""));
 }
 
 TEST(LogFormatTest, RecordLineColumnsAndKilobytes) {

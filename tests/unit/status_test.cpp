@@ -16,10 +16,6 @@ class StatusTest : public MainWindowTest {
     form->lblMoveF.Move(0, 0, 7196, 4096);
     form->imgDesk.Move(140, 420, 6810, 3150);
   }
-  std::string Strip() const {
-    const auto& texts = HeadlessBackend::Of(form->picStat).Texts;
-    return texts.empty() ? "" : texts.back();
-  }
   std::vector<int16_t> Flags() const {
     return {form->State.HoverProc, form->State.HoverMem, form->State.HoverMemOs, form->State.HoverSwp};
   }
@@ -56,18 +52,18 @@ TEST(HoverZoneTest, BoundsAreStrict) {
 TEST_F(StatusTest, HoverPrintsAtOnceAndEveryTickAfter) {
   MoveOver(form->picProc, 5, 500);  // inside the box, left of the zone: nothing happens
   EXPECT_EQ(Flags(), (std::vector<int16_t>{0, 0, 0, 0}));
-  EXPECT_EQ(Strip(), "");
+  EXPECT_TRUE(StripShows(""));
 
   hb->Perf.CpuUsage = 42;
   Run(1);
   MoveOver(form->picProc, 600, 500);
-  EXPECT_EQ(Strip(), "Использование процессора: 42%");
+  EXPECT_TRUE(StripShows("Использование процессора: 42%"));
   EXPECT_EQ(Flags(), (std::vector<int16_t>{-1, 0, 0, 0}));
 
   hb->Perf.CpuUsage = 43;
   hb->SetClock(1001.0);
   Run(1);
-  EXPECT_EQ(Strip(), "Использование процессора: 43%");
+  EXPECT_TRUE(StripShows("Использование процессора: 43%"));
 }
 
 TEST_F(StatusTest, SwitchingPlotsNeedsNoBlankBetween) {
@@ -75,15 +71,15 @@ TEST_F(StatusTest, SwitchingPlotsNeedsNoBlankBetween) {
   EXPECT_EQ(Flags(), (std::vector<int16_t>{0, -1, 0, 0}));
   MoveOver(form->picSwp, 600, 500);
   EXPECT_EQ(Flags(), (std::vector<int16_t>{0, 0, 0, -1}));
-  EXPECT_EQ(Strip().rfind("Размер файла подкачки: ", 0), 0u);
+  EXPECT_TRUE(StripStartsWith("Размер файла подкачки: "));
 }
 
 TEST_F(StatusTest, ThePanelTheFaceAndTheStripClearIt) {
   for (const platform::Control* c : std::initializer_list<const platform::Control*>{&form->imgDesk, &form->picStat}) {
     MoveOver(form->picMem, 600, 500);
-    ASSERT_NE(Strip(), "");
+    ASSERT_FALSE(StripShows(""));
     MoveOver(*c, 30, 30);
-    EXPECT_EQ(Strip(), "");
+    EXPECT_TRUE(StripShows(""));
     EXPECT_EQ(Flags(), (std::vector<int16_t>{0, 0, 0, 0}));
   }
   MoveOver(form->picMem, 600, 500);
@@ -93,12 +89,12 @@ TEST_F(StatusTest, ThePanelTheFaceAndTheStripClearIt) {
 
 TEST_F(StatusTest, PressingTheWindowBlanksTheStripUntilTheNextTick) {
   MoveOver(form->picProc, 600, 500);
-  ASSERT_NE(Strip(), "");
+  ASSERT_FALSE(StripShows(""));
   form->MouseDown(platform::MouseArgs{2, 0, 10, 10});
-  EXPECT_EQ(Strip(), "");
+  EXPECT_TRUE(StripShows(""));
   EXPECT_EQ(form->State.HoverProc, VbTrue);
   Run(1);
-  EXPECT_EQ(Strip().rfind("Использование процессора: ", 0), 0u);
+  EXPECT_TRUE(StripStartsWith("Использование процессора: "));
 }
 
 }  // namespace

@@ -48,6 +48,20 @@ TEST_F(WineProgramTest, PicturesLieAtTheirPlacesAndThePensDraw) {
   })) << "no cyan pen";
 }
 
+// Without a Cyrillic "Small Fonts" (wine has none) the strip is set in the
+// program's own face, the very pixels the Linux build shows.
+TEST_F(WineProgramTest, TheReadoutIsTheProgramsOwnFace) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  MoveTo(server, w, kMemZoneX, kMemZoneY);
+  Shot strip;
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    strip = server.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
+    return StripStartsWith(strip, "Свободно физической памяти: ");
+  })) << StripStartsWith(strip, "Свободно физической памяти: ").message();
+  EXPECT_EQ(OtherColours(strip, kStripGrey, 0x000000), 0) << "pixels neither grey nor black";
+}
+
 TEST_F(WineProgramTest, HoverPrintsTheReadoutAndThePanelClearsIt) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
