@@ -149,7 +149,29 @@ std::vector<std::string> Compositor::ClientEnv() const {
   return env;
 }
 
+namespace {
+
+bool WriteFile(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY);
+  const bool ok = fd >= 0 && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// Without root, a user namespace of its own gives the rights the others
+// need, the user staying who they are.
+bool IntoUserNamespace() {
+  const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+  return unshare(CLONE_NEWUSER) == 0 && WriteFile("/proc/self/setgroups", "deny") &&
+         WriteFile("/proc/self/uid_map", uid + " " + uid + " 1") &&
+         WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
+}
+
+}  // namespace
+
 std::string Isolate() {
+  if (geteuid() != 0 && !IntoUserNamespace())
+    return std::string("cannot make a user namespace: ") + std::strerror(errno);
   if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID) != 0)
     return std::string("cannot make private namespaces (unshare: ") + std::strerror(errno) + ")";
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
