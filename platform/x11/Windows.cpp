@@ -401,14 +401,14 @@ void X11Backend::HandMoveOver(X11Window& w) {
   XFlush(dpy_);
 }
 
-// The move runs here where no window manager moves windows: the window follows the
-// pointer's root position until the left button is released. It ends as
-// well when the grab is lost or was never had, when the window is unmapped
-// and when the program is asked to end. Each event is taken off the queue
-// once: the pointer's moves and the ConfigureNotify each move brings back
-// are used up here, retained boxes still repaint, and everything else is
-// put back for the pump, in its order. The wait wakes often enough to see a
-// signal or a release that went elsewhere.
+// Where no window manager moves windows, the move runs here: the window
+// follows the pointer's root position until the left button is released.
+// It ends as well when the grab is lost or was never had, when the window
+// is unmapped and when the program is asked to end. Each event is taken off
+// the queue once: the pointer's moves and the ConfigureNotify each move
+// brings back are used up here, retained boxes still repaint, and
+// everything else is put back for the pump, in its order. The wait wakes
+// often enough to see a signal or a release that went elsewhere.
 void X11Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_) return;
