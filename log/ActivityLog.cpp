@@ -43,7 +43,8 @@ std::string RecordLine(const std::string& timeOfDay, int32_t cpuUsage, int64_t m
 using activity_log::kFile;
 
 // Opens the log, in the program's directory or, where that cannot be
-// written, in the user's state directory. A file still open from a released
+// written or another recording holds the file there, in the user's state
+// directory. A file still open from a released
 // recording is kept as it is and gets a second header.
 void frmQuarnGL::LogOpen() {
   if (!platform::FileIsOpen(kFile)) {

@@ -1,6 +1,7 @@
-// The plain output file on Windows: a file handle, the text in the ANSI code
-// page. No write waits for the device: the file is flushed once, when it is
-// closed.
+// The plain output file on Windows: a file handle whose share mode lets
+// others read but not write, each write at the file's end, the text in the
+// ANSI code page. No write waits for the device: the file is flushed once,
+// when it is closed.
 #include "platform/OutputFile.h"
 
 #include <windows.h>
@@ -21,15 +22,10 @@ bool IsPlainFile(HANDLE h) {
          !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-void SetEnd(HANDLE h, int64_t size) {
-  LARGE_INTEGER at{};
-  at.QuadPart = size;
-  if (SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) SetEndOfFile(h);
-}
-
 }  // namespace
 
-// Opened without following a link and emptied only once it is known to be a plain file.
+// Opened without following a link and emptied only once it is known to be a
+// plain file. While another writer has it open, the open fails.
 Handle OpenEmpty(const std::string& path) {
   const HANDLE h = CreateFileW(windows_host::Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -43,16 +39,22 @@ Handle OpenEmpty(const std::string& path) {
 
 std::string Encode(const std::string& utf8) { return windows_host::ToAnsi(utf8); }
 
-int64_t WriteAt(Handle file, const std::string& bytes, int64_t offset) {
-  LARGE_INTEGER at{};
-  at.QuadPart = offset;
+// Both offsets all ones: the write goes to the end of the file.
+int64_t Append(Handle file, const std::string& bytes) {
+  OVERLAPPED atEnd{};
+  atEnd.Offset = atEnd.OffsetHigh = 0xFFFFFFFF;
   DWORD written = 0;
-  if (!SetFilePointerEx(Of(file), at, nullptr, FILE_BEGIN)) return -1;
-  const bool ok = WriteFile(Of(file), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  const bool ok = WriteFile(Of(file), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &atEnd);
   return ok || written > 0 ? static_cast<int64_t>(written) : -1;
 }
 
-void CutTo(Handle file, int64_t size) { SetEnd(Of(file), size); }
+// No other writer has the file open, so its end is where the last append stopped.
+void TakeBack(Handle file, int64_t count) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(Of(file), &size) || size.QuadPart < count) return;
+  size.QuadPart -= count;
+  if (SetFilePointerEx(Of(file), size, nullptr, FILE_BEGIN)) SetEndOfFile(Of(file));
+}
 
 // Open without FILE_SHARE_DELETE, the file can be neither deleted nor
 // renamed, and its directory cannot be removed.

@@ -89,5 +89,34 @@ TEST_F(LogTest, SigtermWhileRecordingLeavesWholeLines) {
   EXPECT_LE(lines, 2 + static_cast<std::size_t>(seconds)) << "over " << seconds << " s";
 }
 
+// Two Quarnviews started from one directory on two displays: the first to
+// record keeps the file next to the program, the second records in the
+// state directory, and neither breaks the other's lines.
+TEST_F(LogTest, ASecondQuarnviewRecordsInTheStateDirectory) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  Xvfb other;
+  ASSERT_TRUE(other.Ok()) << "the second Xvfb did not start";
+  std::vector<std::string> env{"DISPLAY=" + other.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  Child second = Child::Start(dir.Path() + "/quarnview", env, dir.Path() + "/second.err");
+  const Window w2 = other.WaitForWindow("Quarnview", kMapTimeout);
+  ASSERT_NE(w2, None) << ReadFile(dir.Path() + "/second.err");
+  const std::string stateLog = dir.Path() + "/state/quarnview/monitor.log";
+  ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return FileExists(stateLog); })) << "the second recording has no log";
+  std::this_thread::sleep_for(3s);
+  second.Signal(SIGTERM);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(second.WaitExit(2s), 0);
+  EXPECT_EQ(program.WaitExit(2s), 0);
+  for (const std::string& path : {LogPath(), stateLog}) {
+    SCOPED_TRACE(path);
+    const std::string file = ReadFile(path);
+    EXPECT_GE(Records(file).size(), 2u) << file;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
