@@ -44,11 +44,13 @@ using activity_log::kFile;
 
 // Opens the log, in the program's directory or, where that cannot be
 // written or another recording holds the file there, in the user's state
-// directory. A file still open from a released
-// recording is kept as it is and gets a second header.
+// directory. An installed copy's directory is a bin/, never written.
+// A file still open from a released recording is kept as it is and gets a
+// second header.
 void frmQuarnGL::LogOpen() {
   if (!platform::FileIsOpen(kFile)) {
-    bool open = platform::FileOpenOutput(kFile, modMain::AppDir + activity_log::kFileName);
+    bool open =
+        !platform::InstalledCopy() && platform::FileOpenOutput(kFile, modMain::AppDir + activity_log::kFileName);
     if (!open) {
       const std::string state = platform::StateDirectory();
       open = !state.empty() &&

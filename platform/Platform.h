@@ -55,6 +55,12 @@ bool FileIsOpen(int number);
 std::string AppPath();
 char PathSeparator();
 
+// Whether this is a copy the install step put in place (`cmake --install` or
+// the Debian package), whose directory is the system's or the user's bin/
+// and no place for a log. A build tree, or a copy a user put in a folder of
+// their own, is not; on Windows no copy is (the program is portable).
+bool InstalledCopy();
+
 // The user's own directory for the program's files, created when missing:
 // $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview) on Linux,
 // %LOCALAPPDATA%\Quarnview on Windows. Empty when it cannot be had.

@@ -3,6 +3,7 @@
 // of a recording leaves only complete lines.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -87,6 +88,39 @@ TEST_F(LogTest, SigtermWhileRecordingLeavesWholeLines) {
   // sampling every half second or a little more puts them 1 to 1.5 s apart.
   EXPECT_GE(lines, 1 + static_cast<std::size_t>(seconds / 1.5)) << "over " << seconds << " s";
   EXPECT_LE(lines, 2 + static_cast<std::size_t>(seconds)) << "over " << seconds << " s";
+}
+
+// A copy that the install step put in a bin/ (the marker beside it) records
+// in the state directory; the same bin/ without the marker is a folder of
+// the user's own, and the log goes next to the program.
+TEST_F(LogTest, AnInstalledCopyRecordsInTheStateDirectory) {
+  const struct {
+    const char* What;
+    bool Installed;
+  } cases[] = {{"installed", true}, {"put in a bin/ by the user", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string prefix = dir.Path() + (c.Installed ? "/installed" : "/own");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::copy_file(dir.Path() + "/quarnview", prefix + "/bin/quarnview");
+    if (c.Installed) {
+      std::filesystem::create_directories(prefix + "/share/quarnview");
+      std::ofstream(prefix + "/share/quarnview/installed") << "installed\n";
+    }
+    const std::string state = prefix + "/state";
+    std::vector<std::string> env{"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + state, "LC_ALL=C.UTF-8"};
+    env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+    program = Child::Start(prefix + "/bin/quarnview", env, stderrPath);
+    Window w = None;
+    ASSERT_TRUE(WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; }))
+        << ReadFile(stderrPath);
+    const std::string expected = c.Installed ? state + "/quarnview/monitor.log" : prefix + "/bin/monitor.log";
+    ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(expected); })) << "no " << expected;
+    EXPECT_EQ(FileExists(prefix + "/bin/monitor.log"), !c.Installed);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitExit(2s), 0);
+  }
 }
 
 // Two Quarnviews started from one directory on two displays: the first to
