@@ -70,18 +70,22 @@ void Win32Backend::OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
   Deliver(e);
 }
 
+// The labels paint themselves again inside the paint, with the window's own
+// DC (the one BeginPaint hands out), so the frame the system shows at
+// EndPaint has them on its background.
 void Win32Backend::OnPaint(Win32Window& w) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(w.Hwnd, &ps);
   const PxRect area = AreaOf(ps.rcPaint);
-  if (!area.Empty()) PaintBackground(w, dc, area);
+  if (!area.Empty()) {
+    PaintBackground(w, dc, area);
+    InputEvent e;
+    e.What = InputEvent::Kind::Expose;
+    e.Window = &w;
+    e.Area = area;
+    Deliver(e);
+  }
   EndPaint(w.Hwnd, &ps);
-  if (area.Empty()) return;
-  InputEvent e;
-  e.What = InputEvent::Kind::Expose;
-  e.Window = &w;
-  e.Area = area;
-  Deliver(e);  // the labels paint themselves again
 }
 
 // Minimised, the window cannot be seen; the toolkit hears only of changes.

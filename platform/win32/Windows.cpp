@@ -89,7 +89,10 @@ void Win32Backend::ShowWindow(NativeWindow* native, bool centre) {
   // The splash never takes the focus; the main window does.
   const bool tool = GetWindowLongPtrW(w->Hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW;
   ::ShowWindow(w->Hwnd, tool ? SW_SHOWNOACTIVATE : SW_SHOW);
-  UpdateWindow(w->Hwnd);
+  // No UpdateWindow: a paint here would come before the form counts as
+  // shown, and before the first pump has named the toolkit that hears of it,
+  // so its labels would be lost. The first paint comes with the next pump,
+  // which the caller runs next.
 }
 
 void Win32Backend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
