@@ -65,7 +65,6 @@ void Win32Backend::DestroyWindow(NativeWindow* native) {
     if (s->Owner == w) children.push_back(s.get());
   for (NativeSurface* s : children) DestroySurface(s);
   HideTooltip();
-  if (closeRequested_ == w) closeRequested_ = nullptr;
   const HWND hwnd = w->Hwnd;
   w->Hwnd = nullptr;  // no message reaches the object from here on
   if (hwnd) ::DestroyWindow(hwnd);
@@ -125,7 +124,8 @@ void Win32Backend::SetWindowShape(NativeWindow* native, const Region& region) {
 }
 
 // The system's modal move: the window follows the pointer until the button
-// is released, Esc is pressed or the capture is lost.
+// is released, Esc is pressed or the capture is lost. A request to close
+// meanwhile ends the program from inside it (Events.cpp, OnClose).
 void Win32Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<Win32Window*>(native);
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
