@@ -79,7 +79,9 @@ class Backend {
   virtual void SetWindowShape(NativeWindow* w, const Region& region) = 0;
   // The modal move: returns when the button is released, when the pointer
   // grab is lost or cannot be had, when the window is unmapped and when the
-  // program is asked to end (the request stays for the next pump).
+  // program is asked to end (the request stays for the next pump). Where the
+  // system's move cannot be ended (Win32), a request to end is told to the
+  // sink from inside the move instead.
   virtual void DragMove(NativeWindow* w) = 0;
   // Repaints the window's background (colour, then picture) in the area.
   virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;
