@@ -21,17 +21,13 @@ Parsed Parse(const std::vector<std::string>& args) {
 }
 
 std::string Usage() {
-  return "Usage: quarnview [--help | --version]\n"
-         "A small resource monitor for the X11 desktop: CPU, free memory, memory the\n"
-         "system holds and swap in use, drawn as fading trails.\n"
-         "\n"
-         "With no options it opens its window on $DISPLAY; a second start brings the\n"
-         "running window to the front instead.\n"
+  const HelpText system = SystemHelp();
+  return std::string("Usage: quarnview [--help | --version]\n") + system.About +
          "\n"
          "  -h, --help     print this help and exit\n"
          "      --version  print the version and exit\n"
-         "\n"
-         "See quarnview(1).\n";
+         "\n" +
+         system.More;
 }
 
 std::string VersionText() { return std::string("quarnview ") + QUARN_VERSION + "\n"; }

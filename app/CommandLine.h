@@ -21,4 +21,13 @@ Parsed Parse(const std::vector<std::string>& args);
 std::string Usage();        // the --help text, several lines
 std::string VersionText();  // "quarnview <version>" and a line break
 
+// The parts of the help that speak of the system the program is built for
+// (LinuxHelp.cpp, WindowsHelp.cpp): what the program is and how it starts
+// there, and where more is told. Each is whole lines.
+struct HelpText {
+  const char* About;
+  const char* More;
+};
+HelpText SystemHelp();
+
 }  // namespace CommandLine

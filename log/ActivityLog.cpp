@@ -43,11 +43,14 @@ std::string RecordLine(const std::string& timeOfDay, int32_t cpuUsage, int64_t m
 using activity_log::kFile;
 
 // Opens the log, in the program's directory or, where that cannot be
-// written, in the user's state directory. A file still open from a released
-// recording is kept as it is and gets a second header.
+// written or another recording holds the file there, in the user's state
+// directory. An installed copy's directory is a bin/, never written.
+// A file still open from a released recording is kept as it is and gets a
+// second header.
 void frmQuarnGL::LogOpen() {
   if (!platform::FileIsOpen(kFile)) {
-    bool open = platform::FileOpenOutput(kFile, modMain::AppDir + activity_log::kFileName);
+    bool open =
+        !platform::InstalledCopy() && platform::FileOpenOutput(kFile, modMain::AppDir + activity_log::kFileName);
     if (!open) {
       const std::string state = platform::StateDirectory();
       open = !state.empty() &&

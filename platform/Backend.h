@@ -80,8 +80,10 @@ class Backend {
   // The modal move: returns when the button is released, when the pointer
   // grab is lost or cannot be had, when the window is unmapped and when the
   // program is asked to end (the request stays for the next pump). Where the
-  // window manager moves windows itself, the move is handed to it and the
-  // call returns at once.
+  // system's move cannot be ended (Win32), a request to end is told to the
+  // sink from inside the move instead. Where the window manager moves
+  // windows itself (X11), the move is handed to it and the call returns at
+  // once.
   virtual void DragMove(NativeWindow* w) = 0;
   // Repaints the window's background (colour, then picture) in the area.
   virtual void ClearArea(NativeWindow* w, const PxRect& area) = 0;

@@ -36,11 +36,13 @@ std::string FormatNumber(int64_t value);
 // character set; every line ends in CR LF.
 // - Open creates or empties a regular file and nothing else: it follows no
 //   link at the path and never waits (a FIFO there fails at once). It fails
-//   when the number is open.
-// - Each line reaches the file at once, with one write. A write that fails or
-//   falls short is cut back to the end of the last whole line, and the call
-//   says the line was not written; so does a line for a file that no name
-//   leads to any more (its directory deleted), which writes nothing.
+//   when the number is open, and when another writer holds the file: an open
+//   file is held for this program alone until it is closed.
+// - Each line reaches the file at once, with one write at the file's current
+//   end, so nothing another process appended is overwritten. A write that
+//   fails or falls short is cut back to the end of the last whole line, and
+//   the call says the line was not written; so does a line for a file that
+//   no name leads to any more (its directory deleted), which writes nothing.
 // - No line waits for the device: the system writes it back in its own time.
 //   Close syncs the file once, then closes it; a closed number does nothing.
 bool FileOpenOutput(int number, const std::string& path);
@@ -52,6 +54,12 @@ bool FileIsOpen(int number);
 // it is the root directory. PathSeparator() is what joins its parts.
 std::string AppPath();
 char PathSeparator();
+
+// Whether this is a copy the install step put in place (`cmake --install` or
+// the Debian package), whose directory is the system's or the user's bin/
+// and no place for a log. A build tree, or a copy a user put in a folder of
+// their own, is not; on Windows no copy is (the program is portable).
+bool InstalledCopy();
 
 // The user's own directory for the program's files, created when missing:
 // $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview) on Linux,

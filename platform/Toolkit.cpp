@@ -5,6 +5,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Platform.h"
+#include "platform/SchemeColours.h"
 
 namespace platform {
 
@@ -211,18 +212,10 @@ bool HaveBackend() { return gBackend != nullptr; }
 
 const TextFace& Backend::FaceFor(const FontDesc&) { return ProgramFace(); }
 
+// A colour with the top bit set is the system's colour of the index in its low byte.
 Colour ResolveColour(Colour c) {
   if (!(static_cast<uint32_t>(c) & 0x80000000u)) return c;
-  switch (c & 0xFF) {  // the classic desktop scheme
-    case 4: return 0xC0C0C0;   // menu
-    case 8: return 0x000000;   // window text
-    case 10: return 0xC0C0C0;  // active border
-    case 12: return 0x808080;  // application workspace
-    case 15: return 0xC0C0C0;  // button face
-    case 16: return 0x808080;  // button shadow
-    case 22: return 0xDFDFDF;  // 3-D light
-    default: return 0xC0C0C0;
-  }
+  return SchemeColour(c & 0xFF);
 }
 
 int TwipsToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }

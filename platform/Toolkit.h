@@ -21,7 +21,8 @@ struct NativeFont;
 
 using Colour = int32_t;  // 0x00BBGGRR, red in the low byte
 
-// System colours by their index, resolved to plain colours by the toolkit.
+// System colours by their index, resolved to plain colours by the toolkit
+// from the system's scheme (SchemeColours.h) when they are handed to the window system.
 constexpr Colour SystemColour(int index) { return static_cast<Colour>(0x80000000u | static_cast<uint32_t>(index)); }
 Colour ResolveColour(Colour c);
 

@@ -22,6 +22,15 @@ std::string AppPath() {
   return slash == 0 ? "/" : buf.substr(0, slash);
 }
 
+// The install step puts a marker at a fixed place beside the program's
+// bin/ (QUARN_INSTALL_MARKER, relative to it); the real path of the
+// program finds it, wherever the copy was installed (--prefix, DESTDIR,
+// the package's /usr). A copy taken elsewhere leaves the marker behind.
+bool InstalledCopy() {
+  struct stat st {};
+  return ::stat((AppPath() + "/" QUARN_INSTALL_MARKER).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 namespace {
 
 // Whether the system can take the path at all: a longer one would be refused

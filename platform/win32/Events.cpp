@@ -4,8 +4,6 @@
 
 #include <windowsx.h>
 
-#include <utility>
-
 #include "platform/windows/Host.h"
 
 namespace platform::win32 {
@@ -70,18 +68,22 @@ void Win32Backend::OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
   Deliver(e);
 }
 
+// The labels paint themselves again inside the paint, with the window's own
+// DC (the one BeginPaint hands out), so the frame the system shows at
+// EndPaint has them on its background.
 void Win32Backend::OnPaint(Win32Window& w) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(w.Hwnd, &ps);
   const PxRect area = AreaOf(ps.rcPaint);
-  if (!area.Empty()) PaintBackground(w, dc, area);
+  if (!area.Empty()) {
+    PaintBackground(w, dc, area);
+    InputEvent e;
+    e.What = InputEvent::Kind::Expose;
+    e.Window = &w;
+    e.Area = area;
+    Deliver(e);
+  }
   EndPaint(w.Hwnd, &ps);
-  if (area.Empty()) return;
-  InputEvent e;
-  e.What = InputEvent::Kind::Expose;
-  e.Window = &w;
-  e.Area = area;
-  Deliver(e);  // the labels paint themselves again
 }
 
 // Minimised, the window cannot be seen; the toolkit hears only of changes.
@@ -99,13 +101,11 @@ void Win32Backend::OnSize(Win32Window& w, WPARAM kind) {
 
 // A request to close (the taskbar, Alt+F4, another program): the toolkit
 // unloads the form, which ends the process for the main window. During a
-// drag it ends the move first and is told at the next pump.
+// drag too it is told at once, from inside the system's move: that move
+// cannot always be ended (where wine hands it to a window manager, its loop
+// waits for the button's release and nothing else), and a request to end
+// must not wait for the user's hand.
 void Win32Backend::OnClose(Win32Window& w) {
-  if (dragging_) {
-    closeRequested_ = &w;
-    PostMessageW(w.Hwnd, WM_KEYDOWN, VK_ESCAPE, 0);  // the system's move loop ends on Esc
-    return;
-  }
   InputEvent e;
   e.What = InputEvent::Kind::CloseRequest;
   e.Window = &w;
@@ -200,7 +200,6 @@ LRESULT Win32Backend::TooltipMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM 
 
 void Win32Backend::PumpEvents(EventSink& sink) {
   lastSink_ = &sink;
-  if (Win32Window* w = std::exchange(closeRequested_, nullptr)) OnClose(*w);
   // A handler may end the process or unload a window; each message is taken afresh.
   MSG m;
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);

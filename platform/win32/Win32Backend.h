@@ -132,7 +132,6 @@ class Win32Backend : public Backend {
   HGDIOBJ pictureDcOriginal_ = nullptr;
   EventSink* lastSink_ = nullptr;
   bool dragging_ = false;
-  Win32Window* closeRequested_ = nullptr;  // asked during a drag, told at the next pump
   std::vector<std::unique_ptr<Win32Window>> windows_;
   std::vector<std::unique_ptr<Win32Surface>> surfaces_;
   std::map<std::pair<std::string, float>, std::unique_ptr<TextFace>> faces_;  // null: the program's own

@@ -64,7 +64,6 @@ void Win32Backend::DestroyWindow(NativeWindow* native) {
     if (s->Owner == w) children.push_back(s.get());
   for (NativeSurface* s : children) DestroySurface(s);
   HideTooltip();
-  if (closeRequested_ == w) closeRequested_ = nullptr;
   const HWND hwnd = w->Hwnd;
   w->Hwnd = nullptr;  // no message reaches the object from here on
   if (hwnd) ::DestroyWindow(hwnd);
@@ -88,7 +87,10 @@ void Win32Backend::ShowWindow(NativeWindow* native, bool centre) {
   // The splash never takes the focus; the main window does.
   const bool tool = GetWindowLongPtrW(w->Hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW;
   ::ShowWindow(w->Hwnd, tool ? SW_SHOWNOACTIVATE : SW_SHOW);
-  UpdateWindow(w->Hwnd);
+  // No UpdateWindow: a paint here would come before the form counts as
+  // shown, and before the first pump has named the toolkit that hears of it,
+  // so its labels would be lost. The first paint comes with the next pump,
+  // which the caller runs next.
 }
 
 void Win32Backend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
@@ -121,7 +123,8 @@ void Win32Backend::SetWindowShape(NativeWindow* native, const Region& region) {
 }
 
 // The system's modal move: the window follows the pointer until the button
-// is released, Esc is pressed or the capture is lost.
+// is released, Esc is pressed or the capture is lost. A request to close
+// meanwhile ends the program from inside it (Events.cpp, OnClose).
 void Win32Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<Win32Window*>(native);
   const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;

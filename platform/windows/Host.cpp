@@ -23,17 +23,23 @@ float SecondsSinceMidnight() {
   return static_cast<float>(t.wHour * 3600 + t.wMinute * 60 + t.wSecond + t.wMilliseconds / 1000.0);
 }
 
-bool OtherInstanceRunning() {
-  static HANDLE mine = nullptr;
-  if (mine) return false;
+std::wstring InstanceName() {
   // "Local\" keeps the name inside this session; the user's name keeps
   // another account's instance (run as another user) apart.
   std::wstring name = L"Local\\Quarnview-";
   wchar_t user[257] = {};
   DWORD size = static_cast<DWORD>(std::size(user));
   if (GetUserNameW(user, &size)) name += user;
-  const HANDLE h = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (!h) return false;
+  return name;
+}
+
+bool OtherInstanceRunning() {
+  static HANDLE mine = nullptr;
+  if (mine) return false;
+  const HANDLE h = CreateMutexW(nullptr, FALSE, InstanceName().c_str());
+  // A name this program cannot have (another object holds it, or it is
+  // denied) is taken as another instance's: two never run side by side.
+  if (!h) return true;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(h);
     return true;

@@ -2,12 +2,16 @@
 // single-instance test.
 #pragma once
 
+#include <string>
+
 namespace platform::windows_host {
 
 double MonotonicSeconds();
 // Seconds since local midnight, with the milliseconds of the local time.
 float SecondsSinceMidnight();
-// A named mutex per user in the session; held until the process ends.
+// The instance's name: one per user in the session.
+std::wstring InstanceName();
+// A mutex of that name, held until the process ends; true when it cannot be had.
 bool OtherInstanceRunning();
 
 }  // namespace platform::windows_host

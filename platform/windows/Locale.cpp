@@ -25,10 +25,14 @@ void InitRuntime() {}
 
 std::string FormatNumber(int64_t value) { return GroupDigits(value, windows_host::Narrow(LocaleText(LOCALE_STHOUSAND))); }
 
+// The user's format may be long (Windows takes 80 characters, and each
+// element may grow when it is filled in): the call says how much room it needs.
 std::string TimeText() {
-  wchar_t buf[64] = {};
-  const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, buf, static_cast<int>(std::size(buf)));
-  return n > 0 ? windows_host::Narrow(std::wstring(buf, static_cast<std::size_t>(n - 1))) : std::string();
+  const int size = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring buf(static_cast<std::size_t>(size), L'\0');
+  const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, buf.data(), size);
+  return n > 0 ? windows_host::Narrow(buf.substr(0, static_cast<std::size_t>(n - 1))) : std::string();
 }
 
 }  // namespace platform

@@ -31,6 +31,10 @@ std::string AppPath() {
   return windows_host::Narrow(path.substr(0, root ? slash + 1 : slash));
 }
 
+// A copy of the .exe is used where it lies; where its folder cannot take
+// the log, the fallback finds the user's folder.
+bool InstalledCopy() { return false; }
+
 namespace {
 
 std::wstring LocalAppData() {

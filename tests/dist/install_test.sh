@@ -16,7 +16,8 @@ share/applications/quarnview.desktop
 share/doc/quarnview/changelog.gz
 share/doc/quarnview/copyright
 share/man/man1/quarnview.1.gz
-share/metainfo/example.quarnview.Quarnview.metainfo.xml"
+share/metainfo/example.quarnview.Quarnview.metainfo.xml
+share/quarnview/installed"
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/quarnview.png"
 done

@@ -21,7 +21,7 @@ done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for path in ./usr/bin/quarnview ./usr/share/applications/quarnview.desktop ./usr/share/man/man1/quarnview.1.gz \
             ./usr/share/doc/quarnview/copyright ./usr/share/doc/quarnview/changelog.gz \
-            ./usr/share/icons/hicolor/256x256/apps/quarnview.png; do
+            ./usr/share/icons/hicolor/256x256/apps/quarnview.png ./usr/share/quarnview/installed; do
   grep -qx -- "$path" <<<"$files" || fail "the package lacks $path"
 done
 grep -q '^\./usr/local' <<<"$files" && fail "the package installs under /usr/local"

@@ -185,20 +185,25 @@ int LineEnds(const std::string& text) {
   return n;
 }
 
+bool NextEvent(Xvfb& x, std::chrono::steady_clock::time_point end, XEvent& e) {
+  Display* dpy = x.Dpy();
+  while (!XPending(dpy)) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+    poll(&p, 1, 10);
+  }
+  XNextEvent(dpy, &e);
+  return true;
+}
+
 std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
   Display* dpy = x.Dpy();  // it has followed the root's children since the server started
   const Window root = DefaultRootWindow(dpy);
   std::vector<Mapping> maps;
   std::map<Window, bool> gone;
   const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!XPending(dpy)) {
-      pollfd p{ConnectionNumber(dpy), POLLIN, 0};
-      poll(&p, 1, 10);
-      continue;
-    }
-    XEvent e;
-    XNextEvent(dpy, &e);
+  XEvent e;
+  while (NextEvent(x, end, e)) {
     if (e.type == UnmapNotify && e.xunmap.event == root) gone[e.xunmap.window] = true;
     if (e.type == DestroyNotify && e.xdestroywindow.event == root) gone[e.xdestroywindow.window] = true;
     if (e.type != MapNotify || e.xmap.event != root) continue;

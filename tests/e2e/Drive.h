@@ -71,6 +71,10 @@ bool FileExists(const std::string& path);
 // The CR LF line ends in a text.
 int LineEnds(const std::string& text);
 
+// The next event of the test's own connection (which follows the root's
+// children), waiting until the deadline at most; false when none came.
+bool NextEvent(Xvfb& x, std::chrono::steady_clock::time_point end, XEvent& e);
+
 // What was seen of a top-level window when it was mapped.
 struct Mapping {
   Window Id = None;

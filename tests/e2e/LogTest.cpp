@@ -3,6 +3,7 @@
 // of a recording leaves only complete lines.
 #include <signal.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -87,6 +88,68 @@ TEST_F(LogTest, SigtermWhileRecordingLeavesWholeLines) {
   // sampling every half second or a little more puts them 1 to 1.5 s apart.
   EXPECT_GE(lines, 1 + static_cast<std::size_t>(seconds / 1.5)) << "over " << seconds << " s";
   EXPECT_LE(lines, 2 + static_cast<std::size_t>(seconds)) << "over " << seconds << " s";
+}
+
+// A copy that the install step put in a bin/ (the marker beside it) records
+// in the state directory; the same bin/ without the marker is a folder of
+// the user's own, and the log goes next to the program.
+TEST_F(LogTest, AnInstalledCopyRecordsInTheStateDirectory) {
+  const struct {
+    const char* What;
+    bool Installed;
+  } cases[] = {{"installed", true}, {"put in a bin/ by the user", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string prefix = dir.Path() + (c.Installed ? "/installed" : "/own");
+    std::filesystem::create_directories(prefix + "/bin");
+    std::filesystem::copy_file(dir.Path() + "/quarnview", prefix + "/bin/quarnview");
+    if (c.Installed) {
+      std::filesystem::create_directories(prefix + "/share/quarnview");
+      std::ofstream(prefix + "/share/quarnview/installed") << "installed\n";
+    }
+    const std::string state = prefix + "/state";
+    std::vector<std::string> env{"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + state, "LC_ALL=C.UTF-8"};
+    env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+    program = Child::Start(prefix + "/bin/quarnview", env, stderrPath);
+    Window w = None;
+    ASSERT_TRUE(WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; }))
+        << ReadFile(stderrPath);
+    const std::string expected = c.Installed ? state + "/quarnview/monitor.log" : prefix + "/bin/monitor.log";
+    ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(expected); })) << "no " << expected;
+    EXPECT_EQ(FileExists(prefix + "/bin/monitor.log"), !c.Installed);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitExit(2s), 0);
+  }
+}
+
+// Two Quarnviews started from one directory on two displays: the first to
+// record keeps the file next to the program, the second records in the
+// state directory, and neither breaks the other's lines.
+TEST_F(LogTest, ASecondQuarnviewRecordsInTheStateDirectory) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  Xvfb other;
+  ASSERT_TRUE(other.Ok()) << "the second Xvfb did not start";
+  std::vector<std::string> env{"DISPLAY=" + other.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  Child second = Child::Start(dir.Path() + "/quarnview", env, dir.Path() + "/second.err");
+  const Window w2 = other.WaitForWindow("Quarnview", kMapTimeout);
+  ASSERT_NE(w2, None) << ReadFile(dir.Path() + "/second.err");
+  const std::string stateLog = dir.Path() + "/state/quarnview/monitor.log";
+  ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return FileExists(stateLog); })) << "the second recording has no log";
+  std::this_thread::sleep_for(3s);
+  second.Signal(SIGTERM);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(second.WaitExit(2s), 0);
+  EXPECT_EQ(program.WaitExit(2s), 0);
+  for (const std::string& path : {LogPath(), stateLog}) {
+    SCOPED_TRACE(path);
+    const std::string file = ReadFile(path);
+    EXPECT_GE(Records(file).size(), 2u) << file;
+  }
 }
 
 }  // namespace

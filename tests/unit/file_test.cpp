@@ -84,6 +84,32 @@ TEST_F(FileTest, AShortWriteIsCutBackToTheLastWholeLine) {
   EXPECT_EQ(ReadFile(path), first + "четвёртая\r\n");
 }
 
+// Another program appending to the log, and a second recording (another
+// Quarnview) that would open it too.
+TEST_F(FileTest, ARecordingKeepsItsFileToItselfAndOverwritesNoOtherWriter) {
+  const fs::path path = dir / "monitor.log";
+  ASSERT_TRUE(platform::FileOpenOutput(kNumber, path.string()));
+  ASSERT_TRUE(platform::FilePrintLine(kNumber, "first"));
+  std::ofstream(path, std::ios::app) << "another's\r\n";
+  ASSERT_TRUE(platform::FilePrintLine(kNumber, "second"));
+  EXPECT_EQ(ReadFile(path), "first\r\nanother's\r\nsecond\r\n") << "a line went in at an old end";
+
+  constexpr int kOther = kNumber + 1;
+  EXPECT_FALSE(platform::FileOpenOutput(kOther, path.string())) << "a second recording took the file";
+  EXPECT_EQ(ReadFile(path), "first\r\nanother's\r\nsecond\r\n") << "the second recording emptied it";
+  EXPECT_FALSE(platform::FileIsOpen(kOther));
+  {
+    const FileSizeLimit full(ReadFile(path).size() + 2);
+    EXPECT_FALSE(platform::FilePrintLine(kNumber, "cut short"));
+  }
+  EXPECT_EQ(ReadFile(path), "first\r\nanother's\r\nsecond\r\n") << "the part of a line was left";
+
+  platform::FileClose(kNumber);
+  ASSERT_TRUE(platform::FileOpenOutput(kOther, path.string())) << "closed, the file is free again";
+  EXPECT_EQ(ReadFile(path), "");
+  platform::FileClose(kOther);
+}
+
 TEST_F(FileTest, AFileNoNameLeadsToTakesNoLine) {
   const fs::path path = dir / "monitor.log";
   ASSERT_TRUE(platform::FileOpenOutput(kNumber, path.string()));

@@ -59,6 +59,20 @@ TEST_F(FilesTest, OpenEmptiesAndRefusesANumberInUse) {
   EXPECT_FALSE(platform::FilePrintLine(2, "nothing open"));
 }
 
+// Another Quarnview recording to the same place gets no share of the file.
+TEST_F(FilesTest, ARecordingKeepsItsFileToItself) {
+  const fs::path file = dir / "monitor.log";
+  ASSERT_TRUE(platform::FileOpenOutput(2, Utf8(file)));
+  ASSERT_TRUE(platform::FilePrintLine(2, "first"));
+  EXPECT_FALSE(platform::FileOpenOutput(3, Utf8(file))) << "a second recording took the file";
+  EXPECT_EQ(ReadFile(file), "first\r\n") << "the second recording emptied it";
+  ASSERT_TRUE(platform::FilePrintLine(2, "second"));
+  EXPECT_EQ(ReadFile(file), "first\r\nsecond\r\n");
+  platform::FileClose(2);
+  ASSERT_TRUE(platform::FileOpenOutput(3, Utf8(file))) << "closed, the file is free again";
+  platform::FileClose(3);
+}
+
 TEST_F(FilesTest, OnlyAPlainFileIsWritten) {
   for (const std::string& path : {Utf8(dir), Utf8(dir / "NUL"), Utf8(dir / "missing" / "monitor.log")})
     EXPECT_FALSE(platform::FileOpenOutput(2, path)) << path;

@@ -34,6 +34,22 @@ TEST(LocaleTest, TheTimeOfDayFollowsTheUsersFormat) {
   EXPECT_TRUE(std::regex_match(platform::TimeText(), russian)) << platform::TimeText();
 }
 
+// Windows takes a time format of up to 80 characters; the text it gives is
+// longer still once the hours and minutes are filled in.
+TEST(LocaleTest, ALongTimeFormatIsTakenWhole) {
+  wchar_t saved[96] = {};
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, saved, 96), 0);
+  const std::wstring format = L"HH:mm:ss '\u0447\u0430\u0441\u044B, \u043C\u0438\u043D\u0443\u0442\u044B "
+                              L"and seconds of the local time of this day, in full'";
+  ASSERT_GT(format.size(), 64u);
+  ASSERT_LE(format.size(), 80u);
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, format.c_str()));
+  const std::string text = platform::TimeText();
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, saved);  // the prefix is shared with other cases
+  static const std::regex whole(R"(\d\d:\d\d:\d\d \S+, \S+ and seconds of the local time of this day, in full)");
+  EXPECT_TRUE(std::regex_match(text, whole)) << "\"" << text << "\"";
+}
+
 TEST(LocaleTest, TheClockIsLocalSecondsSinceMidnight) {
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);

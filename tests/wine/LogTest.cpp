@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -103,8 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The system's move loop holds the monitor still until it ends; a request to
-// close ends it, and then the program, with the log closed.
-TEST_F(WineLogTest, AHeldDragStandsTheLoopStillAndAClosingEndsIt) {
+// close ends it, and then the program, with the log closed, while the button
+// is still held. Under a window manager wine hands the move to it and waits
+// for the release in a loop of its own, which nothing else ends.
+class WineHeldDragTest : public WineLogTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WineHeldDragTest, AHeldDragStandsTheLoopStillAndAClosingEndsIt) {
+  if (GetParam()) {
+    ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  }
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
@@ -118,14 +126,21 @@ TEST_F(WineLogTest, AHeldDragStandsTheLoopStillAndAClosingEndsIt) {
   const int lines = LineEnds(ReadFile(LogPath()));
   std::this_thread::sleep_for(1500ms);
   const int linesLater = LineEnds(ReadFile(LogPath()));
+  const auto asked = std::chrono::steady_clock::now();
   server.SendDelete(w);
-  const std::optional<int> status = program.WaitExit(10s);
+  // A second for the program and as much again for wine to take the process down.
+  const std::optional<int> status = program.WaitExit(2s);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
   server.Release(1);
   EXPECT_TRUE(dragged) << "no drag";
   EXPECT_EQ(linesLater, lines) << "the loop ran during the drag";
-  EXPECT_EQ(status, 0) << "the close did not end the drag and the program";
+  EXPECT_EQ(status, 0) << "the close did not end the drag and the program while the button was held";
+  std::printf("ended %.2f s after the close\n", seconds);
   EXPECT_GE(Records(ReadFile(LogPath())).size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, WineHeldDragTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Openbox" : "NoWindowManager"; });
 
 TEST_F(WineLogTest, TheWindows9xCountersAreLoggedWhereTheRegistryHasThem) {
   SetCounters("\"KERNEL\\\\CPUUsage\"=dword:00000025\r\n\"VMM\\\\cpgLocked\"=dword:003E8000\r\n");

@@ -1,0 +1,68 @@
+// The plain output file on Windows: a file handle whose share mode lets
+// others read but not write, each write at the file's end, the text in the
+// ANSI code page. No write waits for the device: the file is flushed once,
+// when it is closed.
+#include "platform/OutputFile.h"
+
+#include <windows.h>
+
+#include "platform/windows/Text.h"
+
+namespace platform::output_file {
+
+namespace {
+
+HANDLE Of(Handle file) { return reinterpret_cast<HANDLE>(file); }
+
+// A plain file on a disk: not a device (NUL, CON, COM1), a pipe, a directory
+// or a link, whose target would be emptied in its place.
+bool IsPlainFile(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+         !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
+}  // namespace
+
+// Opened without following a link and emptied only once it is known to be a
+// plain file. While another writer has it open, the open fails.
+Handle OpenEmpty(const std::string& path) {
+  const HANDLE h = CreateFileW(windows_host::Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return kNoFile;
+  if (!IsPlainFile(h) || !SetEndOfFile(h)) {
+    CloseHandle(h);
+    return kNoFile;
+  }
+  return reinterpret_cast<Handle>(h);
+}
+
+std::string Encode(const std::string& utf8) { return windows_host::ToAnsi(utf8); }
+
+// Both offsets all ones: the write goes to the end of the file.
+int64_t Append(Handle file, const std::string& bytes) {
+  OVERLAPPED atEnd{};
+  atEnd.Offset = atEnd.OffsetHigh = 0xFFFFFFFF;
+  DWORD written = 0;
+  const bool ok = WriteFile(Of(file), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &atEnd);
+  return ok || written > 0 ? static_cast<int64_t>(written) : -1;
+}
+
+// No other writer has the file open, so its end is where the last append stopped.
+void TakeBack(Handle file, int64_t count) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(Of(file), &size) || size.QuadPart < count) return;
+  size.QuadPart -= count;
+  if (SetFilePointerEx(Of(file), size, nullptr, FILE_BEGIN)) SetEndOfFile(Of(file));
+}
+
+// Open without FILE_SHARE_DELETE, the file can be neither deleted nor
+// renamed, and its directory cannot be removed.
+bool StillNamed(Handle) { return true; }
+
+void SyncAndClose(Handle file) {
+  FlushFileBuffers(Of(file));
+  CloseHandle(Of(file));
+}
+
+}  // namespace platform::output_file
