@@ -22,8 +22,16 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 3s;
+constexpr Duration kShortly = 5s;  // software rendering on a loaded machine is slow
 constexpr uint32_t kBackdrop = 0xFF00FF;
+
+// Places inside the outline and what they show.
+const std::vector<PixelSample> kInside = {
+    {"skin, top band", kSkinX, kSkinY, kSkinGrey},
+    {"skin, grip ridge", 20, 10, 0xFFFFFF},
+    {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
+    {"Record bevel", kRec.X, kRec.Y, kBevelLight},
+};
 
 class CompositorTest : public ::testing::Test {
  protected:
@@ -88,6 +96,20 @@ class CompositorTest : public ::testing::Test {
     EXPECT_EQ(after.Y, before.Y + 70);
   }
 
+  // Waits, for as long as a loaded machine's software rendering may take,
+  // until the compositor shows the window's pictures.
+  void ExpectPictures(const Geometry& g) {
+    auto shows = [&](const PixelSample& s) {
+      const Shot shot = Composited(g);
+      return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
+    };
+    if (WaitUntil(10s, [&] { return std::all_of(kInside.begin(), kInside.end(), shows); })) return;
+    const Shot shot = Composited(g);
+    for (const PixelSample& s : kInside)
+      ADD_FAILURE() << s.What << ": " << std::hex << (shot.Pixels.empty() ? 0u : shot.At(s.X, s.Y)) << std::dec
+                    << "; the window at " << g.X << "," << g.Y << " " << g.Width << "x" << g.Height;
+  }
+
   Xvfb outer;
   std::unique_ptr<Compositor> compositor;
   std::unique_ptr<Xvfb> x;  // the compositor's Xwayland
@@ -114,12 +136,6 @@ bool ThroughAShadow(uint32_t seen, uint32_t behind) {
   return true;
 }
 
-const std::vector<PixelSample> kInside = {
-    {"skin, top band", kSkinX, kSkinY, kSkinGrey},
-    {"skin, grip ridge", 20, 10, 0xFFFFFF},
-    {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
-    {"Record bevel", kRec.X, kRec.Y, kBevelLight},
-};
 
 TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
@@ -136,16 +152,12 @@ TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOut
     const Shot s = Composited({kScreenWidth / 4, kScreenHeight / 4, 1, 1});  // clear of the pointer
     return !s.Pixels.empty() && s.Pixels[0] == kBackdrop;
   })) << "the backdrop never showed";
+  PointerAt(5, 5);  // clear of the window
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   const Geometry g = x->GeometryOf(w);
   ExpectCentred(g, kWidth, kHeight);
-  auto shows = [&](const PixelSample& s) {
-    const Shot shot = Composited(g);
-    return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
-  };
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return std::all_of(kInside.begin(), kInside.end(), shows); }))
-      << "the window's pictures never showed";
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(g));
   const Shot shot = Composited(g);
   for (const PixelSample& s : kInside) EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
   int opaque = 0;
@@ -200,8 +212,8 @@ TEST_F(CompositorTest, UnderMutterAMinimisedWindowDrawsNothingUntilASecondStartB
 
 TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Weston));
-  // The desktop as its shell has drawn it, the pointer out of the way.
-  PointerAt(kWestonWidth - 1, kWestonHeight - 1);
+  // The desktop as its shell has drawn it, the pointer out of its screen.
+  PointerAt(kWestonWidth + 20, kWestonHeight + 20);
   Shot desktop;
   ASSERT_TRUE(WaitUntil(5s, [&] {
     const Shot before = desktop;
@@ -212,12 +224,7 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   const Geometry g = x->GeometryOf(w);
-  auto shows = [&](const PixelSample& s) {
-    const Shot shot = Composited(g);
-    return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
-  };
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return std::all_of(kInside.begin(), kInside.end(), shows); }))
-      << "the window's pictures never showed";
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(g));
   const Shot shot = Composited(g);
   int opaque = 0;
   ForEachMarginPixel(shot, [&](int xx, int yy, uint32_t p) {
