@@ -66,10 +66,32 @@ class CompositorTest : public ::testing::Test {
     outer.MovePointer(out.X + xx, out.Y + yy);
   }
 
+  // Waits, for as long as a loaded machine's software rendering may take,
+  // until the compositor shows the window's pictures, and gives the
+  // window's place then (weston tells the X server where it put a window
+  // only a moment after it shows it).
+  Geometry ExpectPictures(Window w) {
+    Geometry g;
+    auto shows = [&](const PixelSample& s) {
+      const Shot shot = Composited(g);
+      return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
+    };
+    if (WaitUntil(10s, [&] {
+          g = x->GeometryOf(w);
+          return std::all_of(kInside.begin(), kInside.end(), shows);
+        }))
+      return g;
+    const Shot shot = Composited(g);
+    for (const PixelSample& s : kInside)
+      ADD_FAILURE() << s.What << ": " << std::hex << (shot.Pixels.empty() ? 0u : shot.At(s.X, s.Y)) << std::dec
+                    << "; the window at " << g.X << "," << g.Y << " " << g.Width << "x" << g.Height;
+    return g;
+  }
+
   // Presses on the skin, follows a path with the button held and releases;
   // the window should keep the pointer's offset all the way.
   void ExpectDragFollows(Window w) {
-    const Geometry before = x->GeometryOf(w);
+    const Geometry before = ExpectPictures(w);
     const int px = before.X + kSkinX, py = before.Y + kSkinY;
     PointerAt(px, py);
     std::this_thread::sleep_for(300ms);
@@ -94,20 +116,6 @@ class CompositorTest : public ::testing::Test {
     const Geometry after = x->GeometryOf(w);
     EXPECT_EQ(after.X, before.X + 40);
     EXPECT_EQ(after.Y, before.Y + 70);
-  }
-
-  // Waits, for as long as a loaded machine's software rendering may take,
-  // until the compositor shows the window's pictures.
-  void ExpectPictures(const Geometry& g) {
-    auto shows = [&](const PixelSample& s) {
-      const Shot shot = Composited(g);
-      return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
-    };
-    if (WaitUntil(10s, [&] { return std::all_of(kInside.begin(), kInside.end(), shows); })) return;
-    const Shot shot = Composited(g);
-    for (const PixelSample& s : kInside)
-      ADD_FAILURE() << s.What << ": " << std::hex << (shot.Pixels.empty() ? 0u : shot.At(s.X, s.Y)) << std::dec
-                    << "; the window at " << g.X << "," << g.Y << " " << g.Width << "x" << g.Height;
   }
 
   Xvfb outer;
@@ -155,9 +163,9 @@ TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOut
   PointerAt(5, 5);  // clear of the window
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = x->GeometryOf(w);
+  Geometry g;
+  ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
   ExpectCentred(g, kWidth, kHeight);
-  ASSERT_NO_FATAL_FAILURE(ExpectPictures(g));
   const Shot shot = Composited(g);
   for (const PixelSample& s : kInside) EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
   int opaque = 0;
@@ -177,7 +185,6 @@ TEST_F(CompositorTest, UnderMutterADragThroughTheSeatMovesTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(500ms);
   ExpectDragFollows(w);
 }
 
@@ -223,8 +230,8 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   })) << "the desktop never settled";
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = x->GeometryOf(w);
-  ASSERT_NO_FATAL_FAILURE(ExpectPictures(g));
+  Geometry g;
+  ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
   const Shot shot = Composited(g);
   int opaque = 0;
   ForEachMarginPixel(shot, [&](int xx, int yy, uint32_t p) {
@@ -240,7 +247,6 @@ TEST_F(CompositorTest, UnderWestonADragThroughTheSeatMovesTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Weston));
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(500ms);
   ExpectDragFollows(w);
 }
 
