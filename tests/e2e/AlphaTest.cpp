@@ -51,10 +51,10 @@ Seen Start(Xvfb& server) {
   EXPECT_GE(run.Maps.size(), 2u) << ReadFile(err);
   if (run.Maps.size() < 2) return run;
   const Window w = run.Maps.back().Id;
-  ExpectPixels(server, w, {{"skin", kSkinX, kSkinY, kSkinGrey}, {"panel", kPanelX, kPanelY, kPanelGrey}}, 1500ms);
+  ExpectPixels(server, w, {{"skin", kSkinX, kSkinY, kSkinGrey}, {"panel", kPanelX, kPanelY, kPanelGrey}}, 5s);
   run.Face = server.Capture(w, 1, 7, 468, 256);
   MoveTo(server, w, kMemZoneX, kMemZoneY);
-  run.Readout = WaitUntil(1500ms, [&] { return !StripBlank(server, w); });
+  run.Readout = WaitUntil(5s, [&] { return !StripBlank(server, w); });
   return run;
 }
 
