@@ -24,24 +24,16 @@ namespace {
 
 constexpr Duration kStartTimeout = 20s;
 
-[[noreturn]] void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       const std::string& log) {
+// In a forked child: a process group of its own, its output to the log.
+[[noreturn]] void ExecAsGroup(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                              const std::string& log) {
   setpgid(0, 0);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(out, 1);
   dup2(out, 2);
-  for (const std::string& e : env) {
-    const auto eq = e.find('=');
-    if (eq == std::string::npos) unsetenv(e.c_str());
-    else setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-  }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
+  ExecWith(argv, env);
 }
 
 // The one mapped top-level window of the outer server: the compositor's.
@@ -88,7 +80,7 @@ Compositor::Compositor(Xvfb& outer, Kind kind) {
     announced = std::regex("xserver listening on display (:[0-9]+)");
   }
   group_ = fork();
-  if (group_ == 0) Exec(argv, env, log_);
+  if (group_ == 0) ExecAsGroup(argv, env, log_);
   if (group_ < 0) {
     Fail("cannot fork");
     return;

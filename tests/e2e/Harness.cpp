@@ -28,7 +28,9 @@ using Clock = std::chrono::steady_clock;
 // Xlib's default error handler ends the process; a window gone meanwhile is no failure here.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-[[noreturn]] void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+}  // namespace
+
+void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   for (const std::string& e : env) {
     const auto eq = e.find('=');
     if (eq == std::string::npos) unsetenv(e.c_str());
@@ -40,8 +42,6 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
   execvp(args[0], args.data());
   _exit(127);
 }
-
-}  // namespace
 
 // ---- Child
 

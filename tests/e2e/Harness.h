@@ -21,6 +21,10 @@ using Duration = std::chrono::milliseconds;
 // Every server's screen, in pixels.
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
+// In a forked child: sets the env entries as Child::Start takes them and
+// executes argv; the child ends with status 127 when that fails.
+[[noreturn]] void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
 // A started child process; killed and reaped when dropped.
 class Child {
  public:
