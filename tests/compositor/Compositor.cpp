@@ -159,6 +159,17 @@ bool IntoUserNamespace() {
          WriteFile("/proc/self/gid_map", gid + " " + gid + " 1");
 }
 
+// A program built under /tmp (a clone made there) would be hidden by the
+// private /tmp: the top directory holding it is bound back at its own path,
+// from the /tmp that `oldTmp` still opens.
+bool KeepReachable(int oldTmp, const std::string& path) {
+  if (path.rfind("/tmp/", 0) != 0) return true;
+  const std::string top = path.substr(5, path.find('/', 5) - 5);
+  const std::string place = "/tmp/" + top;
+  const std::string source = "/proc/self/fd/" + std::to_string(oldTmp) + "/" + top;
+  return mkdir(place.c_str(), 0700) == 0 && mount(source.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+}
+
 }  // namespace
 
 std::string Isolate() {
@@ -166,9 +177,13 @@ std::string Isolate() {
     return std::string("cannot make a user namespace: ") + std::strerror(errno);
   if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID) != 0)
     return std::string("cannot make private namespaces (unshare: ") + std::strerror(errno) + ")";
+  const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
     return std::string("cannot mount a private /tmp: ") + std::strerror(errno);
+  if (!KeepReachable(oldTmp, QUARNVIEW_BINARY))
+    return std::string("cannot keep the program's directory under the private /tmp: ") + std::strerror(errno);
+  close(oldTmp);
   // The tests run in the namespace's first process; when it ends, so does
   // everything it started. This one waits and hands on its status.
   const pid_t tests = fork();
