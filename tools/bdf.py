@@ -51,7 +51,7 @@ def _value(text):
 
 
 def load(path):
-    properties, glyphs, unencoded = {}, {}, {}
+    properties, glyphs = {}, {}
     with open(path, encoding="utf-8") as f:
         lines = iter(f.read().splitlines())
     for line in lines:
@@ -81,12 +81,10 @@ def load(path):
                     if next(lines) != "ENDCHAR":
                         raise ValueError("%s: glyph %s has more rows than its BBX" % (path, name))
                     glyph = Glyph(advance, pixels)
-                    if code == -1:
-                        unencoded[name] = glyph
-                    else:
+                    if code != -1:  # unencoded glyphs are not for text
                         glyphs[code] = glyph
                     break
-    default = unencoded.get(properties.get("DEFAULT_CHAR")) or glyphs.get(properties.get("DEFAULT_CHAR"))
+    default = glyphs.get(properties.get("DEFAULT_CHAR"))
     if default is None:
         raise ValueError("%s: DEFAULT_CHAR names no glyph" % path)
     return Font(glyphs, default, properties)

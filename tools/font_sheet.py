@@ -65,7 +65,7 @@ def main():
     cell_w, cell_h = (widest + 1) * SCALE, line * SCALE + line + 4
     width = max(font.advance(t) for t in SAMPLES) * SCALE + 2 * MARGIN
     columns = (width - 2 * MARGIN) // cell_w
-    grid_rows = -(-(len(codes) + 1) // columns)
+    grid_rows = -(-len(codes) // columns)
     height = (MARGIN + grid_rows * cell_h + MARGIN
               + len(SAMPLES) * (line * SCALE + 4) + MARGIN
               + len(SAMPLES) * (line + 2) + MARGIN)
@@ -73,7 +73,7 @@ def main():
     draw = ImageDraw.Draw(sheet)
 
     # The glyphs: each on its advance x line box, with its code point at 1x below.
-    entries = [(code, font.glyphs[code]) for code in codes] + [(None, font.default)]
+    entries = [(code, font.glyphs[code]) for code in codes]
     for i, (code, glyph) in enumerate(entries):
         left = MARGIN + (i % columns) * cell_w
         top = MARGIN + (i // columns) * cell_h
@@ -83,8 +83,7 @@ def main():
         for x, y in glyph.pixels:
             draw.rectangle((left + x * SCALE, baseline - (y + 1) * SCALE + 1,
                             left + (x + 1) * SCALE - 1, baseline - y * SCALE), fill=INK)
-        label = "%04X" % code if code is not None else "none"
-        font.draw(sheet, left, top + line * SCALE + font.ascent, label, INK)
+        font.draw(sheet, left, top + line * SCALE + font.ascent, "%04X" % code, INK)
 
     # The texts at 4x, then at 1x on the status strip's grey.
     y = MARGIN + grid_rows * cell_h + MARGIN
