@@ -13,6 +13,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -20,9 +22,13 @@
 
 namespace e2e {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr Duration kStartTimeout = 20s;
+// Where Debian's kwin-wayland puts it.
+constexpr const char* kKwin = "/usr/bin/kwin_wayland";
 
 // In a forked child: a process group of its own, its output to the log.
 [[noreturn]] void ExecAsGroup(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -65,19 +71,20 @@ Compositor::Compositor(Xvfb& outer, Kind kind) {
   std::vector<std::string> env{"DISPLAY=" + outer.Name(), "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_,
                                "WAYLAND_DISPLAY", "XAUTHORITY"};
   std::vector<std::string> argv;
-  std::regex announced;
+  std::regex announced("(:[0-9]+)");
+  std::string announcedIn = log_;  // where the compositor names its Xwayland display
   if (kind == Kind::Mutter) {
     // Mutter wants a session bus; its screen is one monitor of the tests' size.
     env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kScreenWidth) + "x" +
                   std::to_string(kScreenHeight));
     argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested"};
     announced = std::regex("Using public X11 display (:[0-9]+)");
-  } else {
-    // Smaller than the outer screen, so that the pointer can come into it
-    // (EnterPointer).
+  } else if (kind == Kind::Weston) {
     argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
-            "--width=" + std::to_string(kWestonWidth), "--height=" + std::to_string(kWestonHeight)};
+            "--width=" + std::to_string(kNestedWidth), "--height=" + std::to_string(kNestedHeight)};
     announced = std::regex("xserver listening on display (:[0-9]+)");
+  } else if (!PrepareKwin(outer, argv, env, announcedIn)) {
+    return;
   }
   group_ = fork();
   if (group_ == 0) ExecAsGroup(argv, env, log_);
@@ -87,7 +94,7 @@ Compositor::Compositor(Xvfb& outer, Kind kind) {
   }
   std::smatch m;
   std::string text;
-  if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(log_), m, announced); })) {
+  if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); })) {
     Fail("no Xwayland display announced");
     return;
   }
@@ -111,6 +118,32 @@ Compositor::Compositor(Xvfb& outer, Kind kind) {
     return;
   }
   if (!WaitUntil(kStartTimeout, [&] { return FindOutput(outer, output_); })) Fail("no window on the outer server");
+}
+
+// kwin, like mutter, wants a session bus. kwin_wayland carries a file
+// capability (cap_sys_resource) that a container cannot grant, and the
+// kernel refuses to execute it there; a copy of the binary has none. kwin
+// names its Xwayland display in no log: once Xwayland is up it starts the
+// programs given to it with DISPLAY set, and the one given here writes
+// DISPLAY down.
+bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env,
+                             std::string& announcedIn) {
+  const std::string kwin = runtime_ + "/kwin_wayland", announce = runtime_ + "/announce";
+  announcedIn = runtime_ + "/display";
+  std::error_code error;
+  if (!fs::copy_file(kKwin, kwin, error)) return Fail("cannot copy " + std::string(kKwin) + ": " + error.message());
+  {
+    std::ofstream script(announce);
+    script << "#!/bin/sh\necho \"$DISPLAY\" > " << announcedIn << "\n";
+  }
+  if (chmod(announce.c_str(), 0755) != 0) return Fail("cannot make " + announce);
+  // Its OpenGL scene needs a way to bind pixmaps that software Mesa lacks,
+  // and would fall back to QPainter after failing: QPainter from the start.
+  env.push_back("KWIN_COMPOSE=Q");
+  argv = {"dbus-run-session", "--", kwin, "--x11-display", outer.Name(),
+          "--xwayland", "--width", std::to_string(kNestedWidth), "--height", std::to_string(kNestedHeight),
+          "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", announce};
+  return true;
 }
 
 Compositor::~Compositor() {

@@ -13,12 +13,14 @@
 
 namespace e2e {
 
-// Weston's screen, inside the outer one.
-constexpr int kWestonWidth = kScreenWidth - 64, kWestonHeight = kScreenHeight - 48;
+// The screen of weston and of kwin, each drawn in a window of the outer
+// server: smaller than the outer screen, so that the pointer can come into
+// it (EnterPointer).
+constexpr int kNestedWidth = kScreenWidth - 64, kNestedHeight = kScreenHeight - 48;
 
 class Compositor {
  public:
-  enum class Kind { Mutter, Weston };
+  enum class Kind { Mutter, Weston, Kwin };
   // Starts it on the outer server and waits for its Xwayland and its window.
   Compositor(Xvfb& outer, Kind kind);
   ~Compositor();
@@ -37,6 +39,8 @@ class Compositor {
 
  private:
   bool Fail(const std::string& why);
+  // kwin's command line and environment; false when it cannot run.
+  bool PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env, std::string& announcedIn);
 
   pid_t group_ = -1;  // the compositor, its Xwayland and its helpers
   std::string runtime_, log_, xDisplay_, xauthority_, failure_;

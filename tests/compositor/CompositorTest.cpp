@@ -1,10 +1,13 @@
-// Quarnview under real compositors through Xwayland: mutter (GNOME's) and
-// weston, each nested on a private Xvfb. Outside the outline the desktop
-// shows through, a drag through the compositor's own seat moves the window,
-// and under mutter, which keeps a minimised window mapped, a minimised
-// Quarnview draws nothing until a second start brings it back.
+// Quarnview under real compositors through Xwayland: mutter (GNOME's), kwin
+// (Plasma's) and weston, each nested on a private Xvfb. Outside the outline
+// the desktop shows through, also where the window was before a drag, a drag
+// through the compositor's own seat moves the window, and a minimised
+// Quarnview draws nothing until a second start brings it back, under mutter,
+// which keeps a minimised window mapped, as under kwin, which unmaps it.
 #include "Compositor.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -32,6 +35,26 @@ const std::vector<PixelSample> kInside = {
     {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
     {"Record bevel", kRec.X, kRec.Y, kBevelLight},
 };
+
+// Every pixel of the shot outside the outline of a window at (wx, wy) in it:
+// the outline is 468 x 256 at (1, 7) in the window, the mask's margin and
+// what lies beyond the window around it.
+template <typename Check>
+void ForEachPixelOutside(const Shot& shot, int wx, int wy, Check check) {
+  for (int yy = 0; yy < shot.Height; ++yy)
+    for (int xx = 0; xx < shot.Width; ++xx)
+      if (yy < wy + 7 || yy >= wy + 263 || xx < wx + 1 || xx >= wx + 469) check(xx, yy, shot.At(xx, yy));
+}
+
+// Pixels outside the outline that are not the backdrop, the first few named.
+int NotTheBackdropOutside(const Shot& shot, int wx, int wy, bool report) {
+  int seen = 0;
+  ForEachPixelOutside(shot, wx, wy, [&](int xx, int yy, uint32_t p) {
+    if (p != kBackdrop && ++seen <= 5 && report)
+      ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx - wx << "," << yy - wy;
+  });
+  return seen;
+}
 
 class CompositorTest : public ::testing::Test {
  protected:
@@ -89,8 +112,9 @@ class CompositorTest : public ::testing::Test {
   }
 
   // Presses on the skin, follows a path with the button held and releases;
-  // the window should keep the pointer's offset all the way.
-  void ExpectDragFollows(Window w) {
+  // the window should keep the pointer's offset all the way. Gives the
+  // window's place before the drag.
+  Geometry ExpectDragFollows(Window w) {
     const Geometry before = ExpectPictures(w);
     const int px = before.X + kSkinX, py = before.Y + kSkinY;
     PointerAt(px, py);
@@ -116,6 +140,76 @@ class CompositorTest : public ::testing::Test {
     const Geometry after = x->GeometryOf(w);
     EXPECT_EQ(after.X, before.X + 40);
     EXPECT_EQ(after.Y, before.Y + 70);
+    return before;
+  }
+
+  // A window of one colour over the whole screen, behind the program's:
+  // mutter and kwin draw a black desktop, as black as the skin's margin.
+  void ShowBackdrop() {
+    const Geometry out = compositor->Output();
+    Display* dpy = x->Dpy();
+    const Window backdrop = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, out.Width, out.Height, 0, 0, kBackdrop);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    XSetWMNormalHints(dpy, backdrop, &hints);
+    XMapWindow(dpy, backdrop);
+    XSync(dpy, False);
+    ASSERT_TRUE(WaitUntil(kShortly, [&] {
+      const Shot s = Composited({out.Width / 4, out.Height / 4, 1, 1});  // clear of the pointer
+      return !s.Pixels.empty() && s.Pixels[0] == kBackdrop;
+    })) << "the backdrop never showed";
+  }
+
+  // Over the backdrop: the window centred, its pictures inside the outline,
+  // the backdrop in the margin around it, and a readout in the strip.
+  void ExpectCentredOverTheBackdrop() {
+    ASSERT_NO_FATAL_FAILURE(ShowBackdrop());
+    PointerAt(5, 5);  // clear of the window
+    const Window w = StartMain();
+    ASSERT_NE(w, None) << ReadFile(stderrPath);
+    Geometry g;
+    ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
+    const Geometry out = compositor->Output();
+    ExpectCentred(g, kWidth, kHeight, out.Width, out.Height);
+    const Shot shot = Composited(g);
+    for (const PixelSample& s : kInside) EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
+    EXPECT_EQ(NotTheBackdropOutside(shot, 0, 0, true), 0);
+    PointerAt(g.X + kMemZoneX, g.Y + kMemZoneY);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] {
+      const Shot strip = Composited({g.X + kStat.X, g.Y + kStat.Y, kStat.Width, kStat.Height});
+      return std::any_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p != kStripGrey; });
+    })) << "no readout";
+  }
+
+  // Minimises with the window's own button: it draws nothing while
+  // minimised, its map state then as the compositor keeps it, and a second
+  // start brings it back and drawing again.
+  void ExpectMinimisedDrawsNothingUntilASecondStart(int mapStateWhileMinimised) {
+    const Window w = StartMain();
+    ASSERT_NE(w, None) << ReadFile(stderrPath);
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn while seen";
+    const Geometry g = x->GeometryOf(w);
+    PointerAt(g.X + kMin.CentreX(), g.Y + kMin.CentreY());
+    std::this_thread::sleep_for(200ms);
+    outer.Press(1);
+    outer.Release(1);
+    ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(*x, w); })) << "the window did not minimise";
+    std::this_thread::sleep_for(500ms);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(x->Dpy(), w, &a));
+    EXPECT_EQ(a.map_state, mapStateWhileMinimised) << "the compositor keeps a minimised window otherwise than known";
+    EXPECT_EQ(DrawsDuring(x->Name(), w, 1s), 0) << "drawn while minimised";
+    Child second = Launch(TempPath("second-stderr"));
+    EXPECT_EQ(second.WaitExit(3s), 0);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn once restored";
+  }
+
+  static bool Iconic(Xvfb& x, Window w) {
+    const std::vector<long> state = x.Property(w, "WM_STATE");
+    return !state.empty() && state[0] == IconicState;
   }
 
   Xvfb outer;
@@ -124,15 +218,6 @@ class CompositorTest : public ::testing::Test {
   std::string stderrPath = TempPath("stderr");
   Child program;
 };
-
-// The margin the mask leaves around the outline: rows 0 to 6, the first
-// column, and the columns right of 469 (all outside the 468 x 256 outline at 1, 7).
-template <typename Check>
-void ForEachMarginPixel(const Shot& shot, Check check) {
-  for (int yy = 0; yy < shot.Height; ++yy)
-    for (int xx = 0; xx < shot.Width; ++xx)
-      if (yy < 7 || yy >= 263 || xx < 1 || xx >= 469) check(xx, yy, shot.At(xx, yy));
-}
 
 // Weston lays a shadow under its windows: what shows through a transparent
 // pixel is the desktop behind, darkened by at most a half.
@@ -147,38 +232,7 @@ bool ThroughAShadow(uint32_t seen, uint32_t behind) {
 
 TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
-  // A window of one colour behind: mutter itself draws a black desktop, as black as the skin's margin.
-  Display* dpy = x->Dpy();
-  const Window backdrop = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, kScreenWidth, kScreenHeight, 0, 0,
-                                              kBackdrop);
-  XSizeHints hints{};
-  hints.flags = USPosition | USSize;
-  XSetWMNormalHints(dpy, backdrop, &hints);
-  XMapWindow(dpy, backdrop);
-  XSync(dpy, False);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] {
-    const Shot s = Composited({kScreenWidth / 4, kScreenHeight / 4, 1, 1});  // clear of the pointer
-    return !s.Pixels.empty() && s.Pixels[0] == kBackdrop;
-  })) << "the backdrop never showed";
-  PointerAt(5, 5);  // clear of the window
-  const Window w = StartMain();
-  ASSERT_NE(w, None) << ReadFile(stderrPath);
-  Geometry g;
-  ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
-  ExpectCentred(g, kWidth, kHeight);
-  const Shot shot = Composited(g);
-  for (const PixelSample& s : kInside) EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
-  int opaque = 0;
-  ForEachMarginPixel(shot, [&](int xx, int yy, uint32_t p) {
-    if (p != kBackdrop && ++opaque <= 5) ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx << "," << yy;
-  });
-  EXPECT_EQ(opaque, 0);
-  // Text too: a readout in the strip.
-  PointerAt(g.X + kMemZoneX, g.Y + kMemZoneY);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
-    const Shot strip = Composited({g.X + kStat.X, g.Y + kStat.Y, kStat.Width, kStat.Height});
-    return std::any_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p != kStripGrey; });
-  })) << "no readout";
+  ExpectCentredOverTheBackdrop();
 }
 
 TEST_F(CompositorTest, UnderMutterADragThroughTheSeatMovesTheWindow) {
@@ -188,44 +242,51 @@ TEST_F(CompositorTest, UnderMutterADragThroughTheSeatMovesTheWindow) {
   ExpectDragFollows(w);
 }
 
-bool Iconic(Xvfb& x, Window w) {
-  const std::vector<long> state = x.Property(w, "WM_STATE");
-  return !state.empty() && state[0] == IconicState;
-}
-
 TEST_F(CompositorTest, UnderMutterAMinimisedWindowDrawsNothingUntilASecondStartBringsItBack) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
+  ExpectMinimisedDrawsNothingUntilASecondStart(IsViewable);
+}
+
+TEST_F(CompositorTest, UnderKwinTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
+  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  ExpectCentredOverTheBackdrop();
+}
+
+// Where the window was, and along its path, the backdrop shows again once
+// the drag is over: no copy of the skin's top edge or buttons stays behind.
+TEST_F(CompositorTest, UnderKwinADragThroughTheSeatMovesTheWindowAndLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  ASSERT_NO_FATAL_FAILURE(ShowBackdrop());
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(1s);
-  EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn while seen";
-  const Geometry g = x->GeometryOf(w);
-  PointerAt(g.X + kMin.CentreX(), g.Y + kMin.CentreY());
-  std::this_thread::sleep_for(200ms);
-  outer.Press(1);
-  outer.Release(1);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(*x, w); })) << "the window did not minimise";
-  std::this_thread::sleep_for(500ms);
-  XWindowAttributes a{};
-  ASSERT_TRUE(XGetWindowAttributes(x->Dpy(), w, &a));
-  EXPECT_EQ(a.map_state, IsViewable) << "mutter unmapped the minimised window: the case is not met";
-  EXPECT_EQ(DrawsDuring(x->Name(), w, 1s), 0) << "drawn while minimised";
-  Child second = Launch(TempPath("second-stderr"));
-  EXPECT_EQ(second.WaitExit(3s), 0);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn once restored";
+  const Geometry before = ExpectDragFollows(w);
+  const Geometry after = ExpectPictures(w);
+  PointerAt(kNestedWidth + 20, kNestedHeight + 20);  // out of the compositor's screen
+  // The two places and all between.
+  const Geometry swept{std::min(before.X, after.X), std::min(before.Y, after.Y),
+                       std::abs(after.X - before.X) + after.Width, std::abs(after.Y - before.Y) + after.Height};
+  auto clean = [&](bool report) {
+    return NotTheBackdropOutside(Composited(swept), after.X - swept.X, after.Y - swept.Y, report) == 0;
+  };
+  if (!WaitUntil(kShortly, [&] { return clean(false); })) {
+    EXPECT_TRUE(clean(true)) << "what lay under the window before the drag, or on its path, stayed";
+  }
+}
+
+TEST_F(CompositorTest, UnderKwinAMinimisedWindowIsUnmappedUntilASecondStartBringsItBack) {
+  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  ExpectMinimisedDrawsNothingUntilASecondStart(IsUnmapped);
 }
 
 TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Weston));
   // The desktop as its shell has drawn it, the pointer out of its screen.
-  PointerAt(kWestonWidth + 20, kWestonHeight + 20);
+  PointerAt(kNestedWidth + 20, kNestedHeight + 20);
   Shot desktop;
   ASSERT_TRUE(WaitUntil(5s, [&] {
     const Shot before = desktop;
     std::this_thread::sleep_for(300ms);
-    desktop = Composited({0, 0, kWestonWidth, kWestonHeight});
+    desktop = Composited({0, 0, kNestedWidth, kNestedHeight});
     return desktop.Pixels == before.Pixels;
   })) << "the desktop never settled";
   const Window w = StartMain();
@@ -234,7 +295,7 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
   const Shot shot = Composited(g);
   int opaque = 0;
-  ForEachMarginPixel(shot, [&](int xx, int yy, uint32_t p) {
+  ForEachPixelOutside(shot, 0, 0, [&](int xx, int yy, uint32_t p) {
     const uint32_t behind = desktop.At(g.X + xx, g.Y + yy);
     if (!ThroughAShadow(p, behind) && ++opaque <= 5)
       ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx << "," << yy << ", "

@@ -69,11 +69,11 @@ void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Du
     EXPECT_EQ(PixelAt(x, w, s.X, s.Y), s.Colour) << s.What << " at " << s.X << "," << s.Y;
 }
 
-void ExpectCentred(const Geometry& g, int width, int height) {
+void ExpectCentred(const Geometry& g, int width, int height, int screenWidth, int screenHeight) {
   EXPECT_EQ(g.Width, width);
   EXPECT_EQ(g.Height, height);
-  EXPECT_NEAR(g.X, (kScreenWidth - width) / 2, 1);
-  EXPECT_NEAR(g.Y, (kScreenHeight - height) / 2, 1);
+  EXPECT_NEAR(g.X, (screenWidth - width) / 2, 1);
+  EXPECT_NEAR(g.Y, (screenHeight - height) / 2, 1);
 }
 
 void ExpectMaskOutline(const std::vector<XRectangle>& shape, int scale) {

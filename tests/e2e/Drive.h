@@ -53,7 +53,8 @@ struct PixelSample {
 // take to come up, then expects each one.
 void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout);
 // Expects a window of the size, centred on the screen to a pixel.
-void ExpectCentred(const Geometry& g, int width, int height);
+void ExpectCentred(const Geometry& g, int width, int height, int screenWidth = kScreenWidth,
+                   int screenHeight = kScreenHeight);
 // Expects the outline the mask cuts: one rectangle, 468 x 256 at (1, 7), each pixel `scale` wide.
 void ExpectMaskOutline(const std::vector<XRectangle>& shape, int scale = 1);
 // Viewable windows at any depth with that name: under a window manager the
