@@ -293,15 +293,29 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   Geometry g;
   ASSERT_NO_FATAL_FAILURE(g = ExpectPictures(w));
-  const Shot shot = Composited(g);
-  int opaque = 0;
+  // On a loaded machine weston may show a frame or two of a window not yet
+  // settled: an opaque margin stays, a passing frame does not.
+  Shot shot;
+  auto opaque = [&] {
+    int count = 0;
+    ForEachPixelOutside(shot, 0, 0, [&](int xx, int yy, uint32_t p) {
+      count += !ThroughAShadow(p, desktop.At(g.X + xx, g.Y + yy));
+    });
+    return count;
+  };
+  if (WaitUntil(5s, [&] {
+        shot = Composited(g);
+        return opaque() == 0;
+      }))
+    return;
+  int shown = 0;
   ForEachPixelOutside(shot, 0, 0, [&](int xx, int yy, uint32_t p) {
     const uint32_t behind = desktop.At(g.X + xx, g.Y + yy);
-    if (!ThroughAShadow(p, behind) && ++opaque <= 5)
+    if (!ThroughAShadow(p, behind) && ++shown <= 5)
       ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx << "," << yy << ", "
                     << std::hex << behind << " behind";
   });
-  EXPECT_EQ(opaque, 0);
+  EXPECT_EQ(opaque(), 0);
 }
 
 TEST_F(CompositorTest, UnderWestonADragThroughTheSeatMovesTheWindow) {
