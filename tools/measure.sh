@@ -38,14 +38,9 @@ sync "$BIN"
 WORK=$(mktemp -d /tmp/quarn-measure.XXXXXX)
 HZ=$(getconf CLK_TCK)
 
-# ---- a fresh server; -displayfd picks a free display number
-exec 3> >(cat > "$WORK/display")
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi $((96 * SCALE)) -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
-XPID=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start (see $WORK/xvfb.log)"; kill $XPID; exit 1; }
-export DISPLAY=:$(head -1 "$WORK/display")
+# ---- a fresh server
+. tools/xvfb.sh
+start_xvfb -screen 0 1024x768x24 -dpi $((96 * SCALE)) || { kill $XPID; exit 1; }
 export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
 unset GDK_SCALE
 PID="" WMPID=""

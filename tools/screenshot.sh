@@ -34,13 +34,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# -displayfd: the server picks a free display and writes its number.
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
-XPID=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$WORK/display")"
+. tools/xvfb.sh
+start_xvfb -screen 0 1024x768x24 -dpi 96 || exit 1
 
 # The picture is of the window at its own size, whatever the scale settings say.
 XDG_STATE_HOME=$WORK/state LC_ALL=C.UTF-8 QUARNVIEW_SCALE=1 "$BIN" 2>"$WORK/stderr" &

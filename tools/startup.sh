@@ -28,14 +28,8 @@ trap 'exit 130' INT TERM
 
 gcc -O2 -o "$WORK/startmap" tools/startmap.c -lX11 || { echo "cannot build tools/startmap.c"; exit 1; }
 
-# -displayfd picks a free display number and writes it when the server is ready.
-exec 3> >(cat > "$WORK/display")
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
-XPID=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start (see $WORK/xvfb.log)"; exit 1; }
-export DISPLAY=:$(head -1 "$WORK/display")
+. tools/xvfb.sh
+start_xvfb -screen 0 1024x768x24 || exit 1
 export XDG_STATE_HOME=$WORK/state
 
 echo "quarnview on Xvfb $DISPLAY, $(nproc) CPUs, loadavg $(cut -d' ' -f1-3 /proc/loadavg)"
