@@ -58,6 +58,15 @@ struct InputEvent {
   bool Visible = true;
 };
 
+// The event that says the window can be seen again, or can no longer be.
+inline InputEvent VisibilityEvent(NativeWindow* w, bool visible) {
+  InputEvent e;
+  e.What = InputEvent::Kind::Visibility;
+  e.Window = w;
+  e.Visible = visible;
+  return e;
+}
+
 class EventSink {
  public:
   virtual ~EventSink() = default;

@@ -101,13 +101,7 @@ void HeadlessBackend::QueueClose(const Form& form) {
 
 void HeadlessBackend::QueueVisibility(const Form& form, bool visible) { QueueVisibility(form.Native(), visible); }
 
-void HeadlessBackend::QueueVisibility(NativeWindow* w, bool visible) {
-  InputEvent e;
-  e.What = InputEvent::Kind::Visibility;
-  e.Window = w;
-  e.Visible = visible;
-  queue_.push_back(e);
-}
+void HeadlessBackend::QueueVisibility(NativeWindow* w, bool visible) { queue_.push_back(VisibilityEvent(w, visible)); }
 
 // As the X server does when a window is uncovered: a box that keeps no
 // drawing shows its background.

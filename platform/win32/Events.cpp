@@ -92,11 +92,7 @@ void Win32Backend::OnSize(Win32Window& w, WPARAM kind) {
   const bool visible = kind != SIZE_MINIMIZED;
   if (visible == w.Visible) return;
   w.Visible = visible;
-  InputEvent e;
-  e.What = InputEvent::Kind::Visibility;
-  e.Window = &w;
-  e.Visible = visible;
-  Deliver(e);
+  Deliver(VisibilityEvent(&w, visible));
 }
 
 // A request to close (the taskbar, Alt+F4, another program): the toolkit

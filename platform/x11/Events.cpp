@@ -140,11 +140,7 @@ void X11Backend::UpdateVisible(X11Window& w) {
   const bool visible = w.Mapped && w.Viewable && !w.Iconic && !w.Covered;
   if (visible == w.Visible) return;
   w.Visible = visible;
-  InputEvent e;
-  e.What = InputEvent::Kind::Visibility;
-  e.Window = &w;
-  e.Visible = visible;
-  Deliver(e);
+  Deliver(VisibilityEvent(&w, visible));
 }
 
 // The map state is asked of the server when the window or a frame over it
