@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "app/modMain.h"
 #include "platform/Connect.h"
 #include "platform/Platform.h"
+#include "splash/frmLoad.h"
 
 namespace {
 
@@ -33,7 +35,12 @@ int main(int argc, char** argv) {
   }
   platform::InitRuntime();
   std::string error;
-  if (!platform::ConnectDefaultBackend(error)) {
+  // The backend fixes its scale once, before anything is drawn, so it is told
+  // here of the largest window to come: the splash or the main window, the
+  // only two the program shows.
+  const int largestWidth = std::max(frmLoad::kWidth, modMain::kMainWidth);
+  const int largestHeight = std::max(frmLoad::kHeight, modMain::kMainHeight);
+  if (!platform::ConnectDefaultBackend(largestWidth, largestHeight, error)) {
     std::fprintf(stderr, "quarnview: %s\n", error.c_str());
     return 1;
   }

@@ -22,7 +22,7 @@ void Main() {
   QuarnGL().SetPicture(QuarnGL().imgSkin.GetPicture());
   frmQuarnGL& form = QuarnGL();
   form.picMask.SetPicture(form.imgMask.GetPicture());
-  form.Move(0, 0, 7190, 4090);
+  form.Move(0, 0, kMainWidth, kMainHeight);
   form.lblMoveF.Move(0, 0, 7196, 4096);  // labels are transparent: the skin shows through
   form.imgDesk.Move(140, 420, 6810, 3150);
   ApplySkinRegion();

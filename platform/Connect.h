@@ -6,6 +6,10 @@
 
 namespace platform {
 
-bool ConnectDefaultBackend(std::string& error);
+// `largestWidth` x `largestHeight` (twips) is the largest window the program
+// will show. A backend that draws larger on a dense screen fixes its factor
+// here, before anything is drawn, and takes none at which that window would
+// not fit the monitor.
+bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& error);
 
 }  // namespace platform

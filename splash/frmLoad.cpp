@@ -28,7 +28,7 @@ frmLoad& LoadForm() {
 }
 
 frmLoad::frmLoad() : Form(SplashStyle()) {
-  Move(0, 0, 3000, 1515);
+  Move(0, 0, kWidth, kHeight);
   SetPicture(platform::Picture::FromGif(assets::Splash.Data, assets::Splash.Size));
   lblName.Move(240, 240, 2415, 255);
   lblName.Centred = true;

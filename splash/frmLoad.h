@@ -10,6 +10,8 @@ class frmLoad : public platform::Form {
  public:
   frmLoad();
 
+  static constexpr int kWidth = 3000, kHeight = 1515;  // twips
+
   platform::Label lblName{*this};
   platform::Label lblStat{*this};
   platform::TimerControl tmrMirror;

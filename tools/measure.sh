@@ -40,7 +40,10 @@ HZ=$(getconf CLK_TCK)
 
 # ---- a fresh server
 . tools/xvfb.sh
-start_xvfb -screen 0 1024x768x24 -dpi $((96 * SCALE)) || { kill $XPID; exit 1; }
+# Twice the size from scale 3: the program takes no factor at which its
+# window (479 x 273 at scale 1) would not fit the screen.
+SIDE=$(( SCALE > 2 ? 2 : 1 ))
+start_xvfb -screen 0 $((1024 * SIDE))x$((768 * SIDE))x24 -dpi $((96 * SCALE)) || { kill $XPID; exit 1; }
 export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
 unset GDK_SCALE
 PID="" WMPID=""

@@ -71,7 +71,8 @@ bool RegisterClasses(HINSTANCE instance) {
 
 namespace platform {
 
-bool ConnectDefaultBackend(std::string& error) {
+// Windows enlarges the windows of a dense screen itself: no size to fit here.
+bool ConnectDefaultBackend(int, int, std::string& error) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!win32::RegisterClasses(instance)) {
     error = "cannot register the window classes";

@@ -80,7 +80,7 @@ bool TakeTerminateSignal() {
 
 namespace platform {
 
-bool ConnectDefaultBackend(std::string& error) {
+bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& error) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
     error = "DISPLAY is not set";
@@ -98,7 +98,9 @@ bool ConnectDefaultBackend(std::string& error) {
   }
   XSetErrorHandler(x11::QuietError);
   XSetIOErrorHandler(x11::OnIoError);
-  auto backend = std::make_unique<x11::X11Backend>(dpy);
+  const x11::PxSize largest{TwipsToPixels(static_cast<float>(largestWidth)),
+                            TwipsToPixels(static_cast<float>(largestHeight))};
+  auto backend = std::make_unique<x11::X11Backend>(dpy, largest);
   x11::gLive = backend.get();
   InstallBackend(std::move(backend));
   static ProcPerfSource perf;

@@ -57,11 +57,24 @@ int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkS
   return 1;
 }
 
-DeviceScale ScaleFor(Display* dpy) {
+int FittingScale(int requested, PxSize monitor, PxSize window) {
+  const int across = monitor.Width / std::max(1, window.Width), down = monitor.Height / std::max(1, window.Height);
+  return std::max(1, std::min({requested, across, down}));
+}
+
+DeviceScale ScaleFor(Display* dpy, PxSize largestWindow) {
   const char* own = std::getenv("QUARNVIEW_SCALE");
   if (own && *own && !OwnScale(own))
     std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
-  return {ChooseScale(own, XGetDefault(dpy, "Xft", "dpi"), std::getenv("GDK_SCALE"))};
+  const int requested = ChooseScale(own, XGetDefault(dpy, "Xft", "dpi"), std::getenv("GDK_SCALE"));
+  const PxRect area = PrimaryMonitor(dpy);
+  const PxSize monitor{area.Right - area.Left, area.Bottom - area.Top};
+  const int scale = FittingScale(requested, monitor, largestWindow);
+  // Only the user's own setting is worth a word: the desktop's dpi is a hint.
+  if (scale < requested && OwnScale(own))
+    std::fprintf(stderr, "quarnview: QUARNVIEW_SCALE=%d does not fit the %dx%d monitor; using %d\n", requested,
+                 monitor.Width, monitor.Height, scale);
+  return {scale};
 }
 
 }  // namespace platform::x11

@@ -15,6 +15,15 @@ constexpr int kMaxScale = 4;
 // else GDK_SCALE, else 1. A null argument is a setting that is not there.
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale);
 
+struct PxSize {
+  int Width = 0, Height = 0;
+};
+
+// The factor actually used: the requested one, cut back to the largest at
+// which a window of `window` picture pixels fits the monitor of `monitor`
+// device pixels; never below 1, even where the window does not fit at 1.
+int FittingScale(int requested, PxSize monitor, PxSize window);
+
 struct DeviceScale {
   int S = 1;
 

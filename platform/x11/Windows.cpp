@@ -49,9 +49,9 @@ int CentredStart(int areaStart, int areaLength, int length) {
 
 }  // namespace
 
-X11Backend::X11Backend(Display* display)
+X11Backend::X11Backend(Display* display, PxSize largestWindow)
     : dpy_(display),
-      scale_(ScaleFor(display)),
+      scale_(ScaleFor(display, largestWindow)),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
       visual_(DefaultVisual(display, screen_)),
@@ -247,7 +247,7 @@ void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
   if (centre) {
     // The position is set before mapping and marked as the program's and
     // the user's, so that a window manager keeps it.
-    const PxRect area = PrimaryMonitor();
+    const PxRect area = PrimaryMonitor(dpy_);
     XSizeHints size{};
     size.flags = PPosition | USPosition | PSize;
     size.x = CentredStart(area.Left, area.Right - area.Left, w->Width);
@@ -302,14 +302,15 @@ std::vector<long> X11Backend::PropertyLongs(Window win, Atom property, Atom type
 
 // The monitor the user looks at: the primary one as RandR 1.5 reports it,
 // the first when none is primary, the whole screen without RandR 1.5.
-PxRect X11Backend::PrimaryMonitor() {
-  PxRect area{0, 0, DisplayWidth(dpy_, screen_), DisplayHeight(dpy_, screen_)};
+PxRect PrimaryMonitor(Display* dpy) {
+  const int screen = DefaultScreen(dpy);
+  PxRect area{0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen)};
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (!XRRQueryExtension(dpy_, &eventBase, &errorBase) || !XRRQueryVersion(dpy_, &major, &minor) ||
+  if (!XRRQueryExtension(dpy, &eventBase, &errorBase) || !XRRQueryVersion(dpy, &major, &minor) ||
       major * 100 + minor < 105)
     return area;
   int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(dpy_, root_, True, &count);
+  XRRMonitorInfo* monitors = XRRGetMonitors(dpy, RootWindow(dpy, screen), True, &count);
   if (!monitors) return area;
   if (count > 0) {
     const XRRMonitorInfo* chosen =

@@ -72,7 +72,9 @@ struct Atoms {
 
 class X11Backend : public Backend {
  public:
-  explicit X11Backend(Display* display);
+  // The scale is chosen here, once: the largest window the program will
+  // show (picture pixels) must fit the monitor at it.
+  X11Backend(Display* display, PxSize largestWindow);
   ~X11Backend() override;
 
   // The server is gone: every call from now on does nothing.
@@ -154,8 +156,7 @@ class X11Backend : public Backend {
   // Window properties (Windows.cpp)
   void SetProperties(X11Window& w, const WindowOptions& options);
   void SetIcon(Window win, const PixelImage& icon);
-  PxRect PrimaryMonitor();  // root coordinates
-  void Reveal();            // maps and raises every window shown so far
+  void Reveal();  // maps and raises every window shown so far
   void TakeAlphaVisual();
   bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE
   void HandMoveOver(X11Window& w);
@@ -196,8 +197,12 @@ class X11Backend : public Backend {
   int clockSecondOfDay_ = 0;
 };
 
-// The scale factor this display asks for (Scale.h).
-DeviceScale ScaleFor(Display* dpy);
+// The scale factor this display asks for, cut back to what lets the
+// largest window fit its monitor (Scale.h).
+DeviceScale ScaleFor(Display* dpy, PxSize largestWindow);
+
+// The monitor the user looks at, root coordinates (Windows.cpp).
+PxRect PrimaryMonitor(Display* dpy);
 
 // Traps X errors between the two calls; Release syncs and tells whether one came.
 void GrabErrorHandler();

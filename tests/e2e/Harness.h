@@ -116,7 +116,7 @@ std::string TempPath(const std::string& stem);
 // A fresh server per test and the program started on it.
 class ProgramTest : public ::testing::Test {
  protected:
-  explicit ProgramTest(int dpi = 96) : server(dpi) {}
+  explicit ProgramTest(int dpi = 96, const std::vector<std::string>& serverArgs = {}) : server(dpi, serverArgs) {}
   static constexpr Duration kMapTimeout = 10s;
   void SetUp() override { ASSERT_TRUE(server.Ok()) << "Xvfb did not start"; }
   // Starts the program and waits for its main window; None if it never maps.

@@ -198,28 +198,40 @@ TEST_F(DenseScreenTest, DragOnTheFaceMovesTheWindowWithThePointer) {
   }));
 }
 
+struct Screen {
+  int Width = kScreenWidth, Height = kScreenHeight;
+};
+constexpr Screen kVga{640, 480};
+
 struct Choice {
   const char* Name;
   int Dpi;
   std::vector<std::string> Env;
   int Scale;
-  const char* Warning = "";  // the line on stderr, when a setting is ignored
+  const char* Warning = "";  // the line on stderr, when a setting is ignored or cut back
+  Screen Size{};
 };
 
 void PrintTo(const Choice& c, std::ostream* os) { *os << c.Name; }
 
+// Xvfb takes the last -screen it is given.
+std::vector<std::string> ScreenArgs(const Screen& s) {
+  return {"-screen", "0", std::to_string(s.Width) + "x" + std::to_string(s.Height) + "x24"};
+}
+
 class ScaleChoiceTest : public ProgramTest, public ::testing::WithParamInterface<Choice> {
  protected:
-  ScaleChoiceTest() : ProgramTest(GetParam().Dpi) {}
+  ScaleChoiceTest() : ProgramTest(GetParam().Dpi, ScreenArgs(GetParam().Size)) {}
 };
 
+// Centred at the factor's size, so wholly on the screen.
 TEST_P(ScaleChoiceTest, WindowHasTheChosenFactorsSize) {
   program = LaunchProgram(server.Name(), stderrPath, GetParam().Env);
   const Window w = server.WaitForWindow("Quarnview", kMapTimeout);
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Geometry g = server.GeometryOf(w);
-  EXPECT_EQ(g.Width, kWidth * GetParam().Scale);
-  EXPECT_EQ(g.Height, kHeight * GetParam().Scale);
+  const Screen& screen = GetParam().Size;
+  ExpectCentred(server.GeometryOf(w), kWidth * GetParam().Scale, kHeight * GetParam().Scale, screen.Width,
+                screen.Height);
   const std::string said = ReadFile(stderrPath);
   if (*GetParam().Warning)
     EXPECT_NE(said.find(GetParam().Warning), std::string::npos) << said;
@@ -237,7 +249,20 @@ INSTANTIATE_TEST_SUITE_P(
                              2,
                              "quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n"},
                       Choice{"ResourcesOverGdk", kDenseDpi, {"GDK_SCALE=1"}, 2},
-                      Choice{"GdkWhenNothingElseIsSet", 96, {"GDK_SCALE=2"}, 2}),
+                      Choice{"GdkWhenNothingElseIsSet", 96, {"GDK_SCALE=2"}, 2},
+                      Choice{"OwnSettingThatDoesNotFitIsCutBackWithAWord",
+                             96,
+                             {"QUARNVIEW_SCALE=4"},
+                             1,
+                             "quarnview: QUARNVIEW_SCALE=4 does not fit the 640x480 monitor; using 1\n",
+                             kVga},
+                      Choice{"OwnSettingCutBackToTheLargestThatFits",
+                             96,
+                             {"QUARNVIEW_SCALE=4"},
+                             2,
+                             "quarnview: QUARNVIEW_SCALE=4 does not fit the 1024x768 monitor; using 2\n"},
+                      Choice{"ResourcesThatDoNotFitAreCutBackSilently", 96 * 4, {}, 1, "", kVga},
+                      Choice{"GdkThatDoesNotFitIsCutBackSilently", 96, {"GDK_SCALE=4"}, 1, "", kVga}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

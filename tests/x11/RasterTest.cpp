@@ -66,7 +66,7 @@ class X11RasterTest : public ::testing::TestWithParam<int> {
     setenv("DISPLAY", server.Name().c_str(), 1);
     setenv("QUARNVIEW_SCALE", std::to_string(scale).c_str(), 1);
     std::string error;
-    ASSERT_TRUE(platform::ConnectDefaultBackend(error)) << error;
+    ASSERT_TRUE(platform::ConnectDefaultBackend(kSide * 15, kSide * 15, error)) << error;
     form = std::make_unique<BoxForm>();
     form->Load();
     form->Show();

@@ -9,6 +9,8 @@ namespace {
 using platform::PxRect;
 using platform::x11::ChooseScale;
 using platform::x11::DeviceScale;
+using platform::x11::FittingScale;
+using platform::x11::PxSize;
 
 struct Settings {
   const char* Name;
@@ -55,6 +57,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Settings{"GdkHint", nullptr, nullptr, "2", 2},
                       Settings{"GdkAboveFourIsFour", nullptr, nullptr, "8", 4},
                       Settings{"GdkGarbageIsOne", nullptr, nullptr, "x2", 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct Fit {
+  const char* Name;
+  int Requested;
+  PxSize Monitor;  // device pixels
+  PxSize Window;   // picture pixels
+  int Scale;
+};
+
+void PrintTo(const Fit& f, std::ostream* os) { *os << f.Name; }
+
+class FittingScaleTest : public ::testing::TestWithParam<Fit> {};
+
+TEST_P(FittingScaleTest, CutsTheFactorBackToWhatFits) {
+  const Fit& f = GetParam();
+  EXPECT_EQ(FittingScale(f.Requested, f.Monitor, f.Window), f.Scale);
+}
+
+// The main window is 479 x 273 picture pixels.
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, FittingScaleTest,
+    ::testing::Values(Fit{"FourOnAVgaScreenIsOne", 4, {640, 480}, {479, 273}, 1},
+                      Fit{"FourOnAnXgaScreenIsTwo", 4, {1024, 768}, {479, 273}, 2},
+                      Fit{"FourOnAFullHdScreenIsThree", 4, {1920, 1080}, {479, 273}, 3},
+                      Fit{"FourOnA4kScreenStaysFour", 4, {3840, 2160}, {479, 273}, 4},
+                      Fit{"TwoOnAFullHdScreenStaysTwo", 2, {1920, 1080}, {479, 273}, 2},
+                      Fit{"ExactFitIsKept", 2, {958, 546}, {479, 273}, 2},
+                      Fit{"OnePixelShortAcross", 2, {957, 546}, {479, 273}, 1},
+                      Fit{"OnePixelShortDown", 2, {958, 545}, {479, 273}, 1},
+                      Fit{"TallMonitorLimitedAcross", 4, {1080, 1920}, {479, 273}, 2},
+                      Fit{"NeverBelowOneOnATinyMonitor", 3, {320, 240}, {479, 273}, 1},
+                      Fit{"OneStaysOne", 1, {3840, 2160}, {479, 273}, 1},
+                      Fit{"EmptyMonitorIsOne", 2, {0, 0}, {479, 273}, 1},
+                      Fit{"EmptyWindowKeepsTheRequest", 3, {640, 480}, {0, 0}, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeviceScaleTest, DevicePositionsFallInTheBlockTheyLieIn) {
