@@ -11,7 +11,10 @@ namespace platform {
 
 void InitRuntime() { std::setlocale(LC_ALL, ""); }
 
-std::string FormatNumber(int64_t value) { return GroupDigits(value, linux_host::ToUtf8(nl_langinfo(THOUSEP))); }
+std::string FormatNumber(int64_t value) {
+  const std::string separator = linux_host::ToUtf8(nl_langinfo(THOUSEP), linux_host::NumericCharset());
+  return GroupDigits(value, linux_host::NearestInOutput(separator));
+}
 
 std::string TimeText() {
   const std::time_t now = std::time(nullptr);
