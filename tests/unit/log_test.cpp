@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "ReadFile.h"
 #include "app/modMain.h"
 #include "log/ActivityLog.h"
+#include "platform/Digits.h"
 
 namespace {
 
@@ -300,12 +302,15 @@ class GroupedLocaleTest : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(root); }
 
   // Whether the locales could be made, each on its first use: "ru.KOI8-R"
-  // from the system's ru_RU source, "th.TIS-620" from th_TH's.
+  // from the system's ru_RU source, "th.TIS-620" from th_TH's, others from
+  // the fixtures' sources.
   static bool Have(std::initializer_list<std::string> names) {
     for (const std::string& name : names) {
       const std::size_t dot = name.find('.');
       const std::string language = name.substr(0, dot);
-      const std::string source = language == "th" ? "th_TH" : language + "_RU";
+      const std::string source = language == "ru"   ? "ru_RU"
+                                 : language == "th" ? "th_TH"
+                                                    : std::string(QUARN_FIXTURES) + "/locales/" + language;
       const std::string cmd = "localedef -c -i " + source + " -f " + name.substr(dot + 1) + " " +
                               (root / name).string() + " >/dev/null 2>&1";
       if (!fs::exists(root / name) && std::system(cmd.c_str()) != 0 && !fs::exists(root / name)) return false;
@@ -363,6 +368,47 @@ TEST_F(GroupedLocaleTest, TheSeparatorIsTakenFromTheNumbersCharsetIntoTheTexts) 
     platform::FileClose(2);
     EXPECT_EQ(ReadFile(file), std::string(c.Logged) + "\r\n") << c.Text << " with the numbers of " << c.Numbers;
   }
+}
+
+// A locale's control characters would split a record into lines.
+TEST(PrintableTest, EachRunOfControlCharactersBecomesOneSpace) {
+  const struct {
+    const char* Text;
+    const char* Printed;
+  } cases[] = {
+      {"1\n234", "1 234"},
+      {"\r\n", " "},
+      {"14\t05\x7F" "09", "14 05 09"},
+      {"a\u0085b", "a b"},                           // NEXT LINE, a C1 control
+      {"\u00A0\u202F\u0161\u00BB", "\u00A0\u202F\u0161\u00BB"},  // C2 pairs past C1, and others
+      {"Кбайт 12:05", "Кбайт 12:05"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Printable(c.Text), c.Printed) << c.Text;
+}
+
+TEST_F(GroupedLocaleTest, ARecordStaysOneLineWhateverTheLocaleHolds) {
+  if (!Have({"unruly.UTF-8"})) GTEST_SKIP() << kMissing;
+  ASSERT_NE(std::setlocale(LC_ALL, "unruly.UTF-8"), nullptr);
+  EXPECT_EQ(platform::FormatNumber(-1234567), "-1 234 567");
+  const fs::path file = root / "unruly.log";
+  ASSERT_TRUE(platform::FileOpenOutput(2, file.string()));
+  ASSERT_TRUE(platform::FilePrintLine(2, activity_log::RecordLine(platform::TimeText(), 37, 12345 * 1024, 0, 0)));
+  platform::FileClose(2);
+  const std::string line = ReadFile(file);
+  EXPECT_EQ(line.find_first_of("\r\n\t"), line.size() - 2) << line;
+}
+
+// strftime fills no buffer too short for the whole text.
+TEST_F(GroupedLocaleTest, ALongTimeOfDayIsTakenWhole) {
+  if (!Have({"unruly.UTF-8"})) GTEST_SKIP() << kMissing;
+  ASSERT_NE(std::setlocale(LC_ALL, "unruly.UTF-8"), nullptr);
+  const std::string day = "on a day of the week with a name as long as a sentence";
+  const std::string month = "in a month of the year with a name as long as a sentence";
+  const std::regex whole(R"(\d\d \d\d \d\d )" + day + ", " + month + ", " + day);
+  const std::string text = platform::TimeText();
+  EXPECT_GT(text.size(), 128u);
+  EXPECT_TRUE(std::regex_match(text, whole)) << "\"" << text << "\"";
 }
 
 }  // namespace
