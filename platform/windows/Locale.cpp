@@ -32,7 +32,7 @@ std::string TimeText() {
   if (size <= 0) return {};
   std::wstring buf(static_cast<std::size_t>(size), L'\0');
   const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, buf.data(), size);
-  return n > 0 ? windows_host::Narrow(buf.substr(0, static_cast<std::size_t>(n - 1))) : std::string();
+  return n > 0 ? Printable(windows_host::Narrow(buf.substr(0, static_cast<std::size_t>(n - 1)))) : std::string();
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "ReadFile.h"
 #include "app/modMain.h"
 #include "log/ActivityLog.h"
+#include "platform/Digits.h"
 
 namespace {
 
@@ -284,33 +286,43 @@ TEST(LogFormatTest, RecordLineColumnsAndKilobytes) {
   EXPECT_EQ(activity_log::HeaderText() + "\r\n", kHeader);
 }
 
-// A locale whose numbers group with a separator, generated for the test.
+// Locales whose numbers group with a separator, generated for the test.
 class GroupedLocaleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // Each test process makes its own: test cases run in parallel processes.
     root = fs::temp_directory_path() / ("quarn-locales-" + std::to_string(::getpid()));
     fs::create_directories(root);
-    for (const char* charset : {"UTF-8", "CP1251"}) {
-      const std::string cmd = std::string("localedef -c -i ru_RU -f ") + charset + " " + (root / "ru").string() +
-                              "." + charset + " >/dev/null 2>&1";
-      if (std::system(cmd.c_str()) != 0 && !fs::exists(root / (std::string("ru.") + charset))) available = false;
-    }
   }
-  void SetUp() override {
-    if (!available) GTEST_SKIP() << "localedef or the ru_RU locale data is missing";
-    setenv("LOCPATH", root.c_str(), 1);
-  }
+  void SetUp() override { setenv("LOCPATH", root.c_str(), 1); }
   void TearDown() override {
     std::setlocale(LC_ALL, "C.UTF-8");
     unsetenv("LOCPATH");
   }
   static void TearDownTestSuite() { fs::remove_all(root); }
+
+  // Whether the locales could be made, each on its first use: "ru.KOI8-R"
+  // from the system's ru_RU source, "th.TIS-620" from th_TH's, others from
+  // the fixtures' sources.
+  static bool Have(std::initializer_list<std::string> names) {
+    for (const std::string& name : names) {
+      const std::size_t dot = name.find('.');
+      const std::string language = name.substr(0, dot);
+      const std::string source = language == "ru"   ? "ru_RU"
+                                 : language == "th" ? "th_TH"
+                                                    : std::string(QUARN_FIXTURES) + "/locales/" + language;
+      const std::string cmd = "localedef -c -i " + source + " -f " + name.substr(dot + 1) + " " +
+                              (root / name).string() + " >/dev/null 2>&1";
+      if (!fs::exists(root / name) && std::system(cmd.c_str()) != 0 && !fs::exists(root / name)) return false;
+    }
+    return true;
+  }
+  static constexpr const char* kMissing = "localedef or the locale data is missing";
   static inline fs::path root;
-  static inline bool available = true;
 };
 
 TEST_F(GroupedLocaleTest, ThousandsFollowTheLocale) {
+  if (!Have({"ru.UTF-8"})) GTEST_SKIP() << kMissing;
   ASSERT_NE(std::setlocale(LC_ALL, "ru.UTF-8"), nullptr);
   EXPECT_EQ(platform::FormatNumber(1024), "1\u202F024");
   EXPECT_EQ(platform::FormatNumber(-1234567), "-1\u202F234\u202F567");
@@ -318,12 +330,85 @@ TEST_F(GroupedLocaleTest, ThousandsFollowTheLocale) {
 }
 
 TEST_F(GroupedLocaleTest, ALegacyCharsetGetsTheTextInItsOwnBytes) {
+  if (!Have({"ru.CP1251"})) GTEST_SKIP() << kMissing;
   ASSERT_NE(std::setlocale(LC_ALL, "ru.CP1251"), nullptr);
   const fs::path file = root / "cp1251.log";
   ASSERT_TRUE(platform::FileOpenOutput(2, file.string()));
   ASSERT_TRUE(platform::FilePrintLine(2, "[ 5% ][ 0 Кбайт ]"));
   platform::FileClose(2);
   EXPECT_EQ(ReadFile(file), "[ 5% ][ 0 \xCA\xE1\xE0\xE9\xF2 ]\r\n");
+}
+
+// The separator comes in the character set of the numbers' locale and goes
+// to the strip and the log in the text's, as the nearest space it holds.
+TEST_F(GroupedLocaleTest, TheSeparatorIsTakenFromTheNumbersCharsetIntoTheTexts) {
+  const struct {
+    const char* Text;     // LC_CTYPE
+    const char* Numbers;  // LC_NUMERIC
+    const char* Shown;    // UTF-8, for the strip
+    const char* Logged;   // in the text's character set
+  } cases[] = {
+      {"ru.UTF-8", "ru.UTF-8", "23\u202F957\u202F740", "23\xE2\x80\xAF" "957\xE2\x80\xAF" "740"},
+      {"ru.UTF-8", "ru.CP1251", "23\u00A0957\u00A0740", "23\xC2\xA0" "957\xC2\xA0" "740"},
+      {"ru.UTF-8", "ru.KOI8-R", "23\u00A0957\u00A0740", "23\xC2\xA0" "957\xC2\xA0" "740"},
+      {"ru.KOI8-R", "ru.UTF-8", "23\u00A0957\u00A0740", "23\x9A" "957\x9A" "740"},  // KOI8-R has no U+202F
+      {"ru.CP1251", "ru.UTF-8", "23\u00A0957\u00A0740", "23\xA0" "957\xA0" "740"},
+      {"ru.CP1251", "ru.KOI8-R", "23\u00A0957\u00A0740", "23\xA0" "957\xA0" "740"},
+      {"th.TIS-620", "ru.UTF-8", "23 957 740", "23 957 740"},  // nor a no-break space
+  };
+  const fs::path file = root / "mixed.log";
+  for (const auto& c : cases) {
+    if (!Have({c.Text, c.Numbers})) GTEST_SKIP() << kMissing;
+    ASSERT_NE(std::setlocale(LC_ALL, c.Text), nullptr) << c.Text;
+    ASSERT_NE(std::setlocale(LC_NUMERIC, c.Numbers), nullptr) << c.Numbers;
+    const std::string shown = platform::FormatNumber(23957740);
+    EXPECT_EQ(shown, c.Shown) << c.Text << " with the numbers of " << c.Numbers;
+    ASSERT_TRUE(platform::FileOpenOutput(2, file.string()));
+    ASSERT_TRUE(platform::FilePrintLine(2, shown));
+    platform::FileClose(2);
+    EXPECT_EQ(ReadFile(file), std::string(c.Logged) + "\r\n") << c.Text << " with the numbers of " << c.Numbers;
+  }
+}
+
+// A locale's control characters would split a record into lines.
+TEST(PrintableTest, EachRunOfControlCharactersBecomesOneSpace) {
+  const struct {
+    const char* Text;
+    const char* Printed;
+  } cases[] = {
+      {"1\n234", "1 234"},
+      {"\r\n", " "},
+      {"14\t05\x7F" "09", "14 05 09"},
+      {"a\u0085b", "a b"},                           // NEXT LINE, a C1 control
+      {"\u00A0\u202F\u0161\u00BB", "\u00A0\u202F\u0161\u00BB"},  // C2 pairs past C1, and others
+      {"Кбайт 12:05", "Кбайт 12:05"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::Printable(c.Text), c.Printed) << c.Text;
+}
+
+TEST_F(GroupedLocaleTest, ARecordStaysOneLineWhateverTheLocaleHolds) {
+  if (!Have({"unruly.UTF-8"})) GTEST_SKIP() << kMissing;
+  ASSERT_NE(std::setlocale(LC_ALL, "unruly.UTF-8"), nullptr);
+  EXPECT_EQ(platform::FormatNumber(-1234567), "-1 234 567");
+  const fs::path file = root / "unruly.log";
+  ASSERT_TRUE(platform::FileOpenOutput(2, file.string()));
+  ASSERT_TRUE(platform::FilePrintLine(2, activity_log::RecordLine(platform::TimeText(), 37, 12345 * 1024, 0, 0)));
+  platform::FileClose(2);
+  const std::string line = ReadFile(file);
+  EXPECT_EQ(line.find_first_of("\r\n\t"), line.size() - 2) << line;
+}
+
+// strftime fills no buffer too short for the whole text.
+TEST_F(GroupedLocaleTest, ALongTimeOfDayIsTakenWhole) {
+  if (!Have({"unruly.UTF-8"})) GTEST_SKIP() << kMissing;
+  ASSERT_NE(std::setlocale(LC_ALL, "unruly.UTF-8"), nullptr);
+  const std::string day = "on a day of the week with a name as long as a sentence";
+  const std::string month = "in a month of the year with a name as long as a sentence";
+  const std::regex whole(R"(\d\d \d\d \d\d )" + day + ", " + month + ", " + day);
+  const std::string text = platform::TimeText();
+  EXPECT_GT(text.size(), 128u);
+  EXPECT_TRUE(std::regex_match(text, whole)) << "\"" << text << "\"";
 }
 
 }  // namespace

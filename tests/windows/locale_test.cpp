@@ -50,6 +50,24 @@ TEST(LocaleTest, ALongTimeFormatIsTakenWhole) {
   EXPECT_TRUE(std::regex_match(text, whole)) << "\"" << text << "\"";
 }
 
+// The regional settings take any text; a log record must stay one line.
+TEST(LocaleTest, ControlCharactersInTheSettingsBecomeSpaces) {
+  wchar_t savedSeparator[8] = {};
+  wchar_t savedFormat[96] = {};
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, savedSeparator, 8), 0);
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, savedFormat, 96), 0);
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, L"\r\n"));
+  ASSERT_TRUE(SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, L"HH'\r\n'mm'\t'ss"));
+  const std::string number = platform::FormatNumber(-1234567);
+  const std::string time = platform::TimeText();
+  // The prefix is shared with other cases.
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, savedSeparator);
+  SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, savedFormat);
+  EXPECT_EQ(number, "-1 234 567");
+  static const std::regex spaced(R"(\d\d \d\d \d\d)");
+  EXPECT_TRUE(std::regex_match(time, spaced)) << "\"" << time << "\"";
+}
+
 TEST(LocaleTest, TheClockIsLocalSecondsSinceMidnight) {
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
