@@ -1,6 +1,6 @@
 // Numbered files on Windows: lines in the ANSI code page with CR LF, paths
-// the code page cannot spell, what counts as a file to write, and the
-// per-user fallback directory. Run under a Russian locale (code page 1251).
+// the code page cannot spell, a file another recording holds, what counts as
+// a file to write, and the per-user fallback directory. Run under a Russian locale (code page 1251).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -71,6 +71,23 @@ TEST_F(FilesTest, ARecordingKeepsItsFileToItself) {
   platform::FileClose(2);
   ASSERT_TRUE(platform::FileOpenOutput(3, Utf8(file))) << "closed, the file is free again";
   platform::FileClose(3);
+}
+
+// Another system sharing the folder (a second wine prefix, another machine
+// on a network share) shows its recording only by a byte-range lock: a
+// locked file is not emptied, and it is free again once unlocked.
+TEST_F(FilesTest, AFileLockedByAnotherSystemIsLeftAlone) {
+  const fs::path file = dir / "monitor.log";
+  std::ofstream(file, std::ios::binary) << "another system's recording\r\n";
+  const HANDLE other = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+  EXPECT_FALSE(platform::FileOpenOutput(2, Utf8(file))) << "a locked file was taken";
+  CloseHandle(other);
+  EXPECT_EQ(ReadFile(file), "another system's recording\r\n") << "the locked file was emptied";
+  EXPECT_TRUE(platform::FileOpenOutput(2, Utf8(file))) << "unlocked, the file is free again";
 }
 
 TEST_F(FilesTest, OnlyAPlainFileIsWritten) {

@@ -1,12 +1,14 @@
 // The Windows program's log under wine: Record, Pause and Stop write
-// monitor.log next to the .exe in code page 1251 with CR LF; every way of
-// closing leaves it closed on a whole line; the figures come from the
+// monitor.log next to the .exe in code page 1251 with CR LF; a Quarnview of
+// another prefix leaves it alone; every way of closing leaves it closed on a
+// whole line; the figures come from the
 // Windows 9x counters where the registry has them and follow the processor's
 // load through the NT calls where it has none.
 #include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -74,6 +76,41 @@ TEST_F(WineLogTest, RecordPauseAndStopWriteAnsiLinesNextToTheExe) {
   EXPECT_GE(Records(file).size(), 3u) << FromCp1251(file);
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
+}
+
+// A second wine prefix is a second system: its wineserver knows nothing of
+// the first one's share modes. A Quarnview started there from the same
+// folder finds the file locked, records in its own local app data folder,
+// and leaves the first recording's file as it is.
+TEST_F(WineLogTest, AQuarnviewOfAnotherPrefixLeavesTheRecordingAlone) {
+  const std::string otherLog = LocalAppData(QUARN_WINEPREFIX_OTHER) + "/Quarnview/monitor.log";
+  std::filesystem::remove(otherLog);  // one of an earlier run
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  Xvfb other;
+  ASSERT_TRUE(other.Ok()) << "the second Xvfb did not start";
+  const std::string otherErr = dir.Path() + "/other.err";
+  Child second = Child::Start(QUARN_WINE_RUN_OTHER, {"DISPLAY=" + other.Name()}, otherErr, {exeDir + "/quarnview.exe"});
+  const Window w2 = WaitForMain(other);
+  ASSERT_NE(w2, None) << ReadFile(otherErr);
+  const std::string before = ReadFile(LogPath());
+  ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
+  const bool elsewhere = WaitUntil(kShortly, [&] { return FileExists(otherLog); });
+  std::this_thread::sleep_for(2500ms);
+  other.SendDelete(w2);
+  server.SendDelete(w);
+  EXPECT_EQ(second.WaitExit(10s), 0) << ReadFile(otherErr);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+  EXPECT_TRUE(elsewhere) << "the second recording has no log in its own prefix";
+  const std::string file = ReadFile(LogPath());
+  EXPECT_EQ(file.compare(0, before.size(), before), 0) << "the first recording's lines were emptied:\n"
+                                                        << FromCp1251(file);
+  EXPECT_GE(Records(file).size(), 3u);
+  if (elsewhere) {
+    EXPECT_GE(Records(ReadFile(otherLog)).size(), 1u);
+  }
 }
 
 struct CloseCase {
