@@ -95,16 +95,32 @@ TEST_F(FilesTest, OnlyAPlainFileIsWritten) {
     EXPECT_FALSE(platform::FileOpenOutput(2, path)) << path;
 }
 
-TEST_F(FilesTest, TheStateDirectoryIsQuarnviewUnderLocalAppData) {
-  const auto set = [](const std::wstring& value) { SetEnvironmentVariableW(L"LOCALAPPDATA", value.c_str()); };
-  wchar_t saved[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
-  set((dir / "local").wstring());
-  EXPECT_EQ(platform::StateDirectory(), "") << "the base directory is missing";
-  fs::create_directories(dir / "local");
-  EXPECT_EQ(platform::StateDirectory(), Utf8(dir / "local" / "Quarnview"));
-  EXPECT_TRUE(fs::is_directory(dir / "local" / "Quarnview"));
-  set(saved);
+// The state directory is Quarnview in the local application data folder
+// the system knows, whatever %LOCALAPPDATA% says: the variable may name a
+// folder not there, a file, or a path relative to the current directory.
+TEST_F(FilesTest, TheStateDirectoryIsQuarnviewInTheSystemsLocalAppData) {
+  wchar_t real[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", real, MAX_PATH), 0u) << "the session sets it";
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
+  fs::create_directories(dir / "relative");
+  std::ofstream(dir / "file") << "not a folder\n";
+  const struct {
+    const char* What;
+    std::wstring Value;
+  } cases[] = {{"a folder not there", (dir / "missing").wstring()},
+               {"a file", (dir / "file").wstring()},
+               {"a relative path", L"relative"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", c.Value.c_str());
+    EXPECT_EQ(platform::StateDirectory(), Utf8(fs::path(real) / "Quarnview"));
+  }
+  SetEnvironmentVariableW(L"LOCALAPPDATA", real);
+  SetCurrentDirectoryW(current);
+  EXPECT_TRUE(fs::is_directory(fs::path(real) / "Quarnview"));
+  EXPECT_FALSE(fs::exists(dir / "relative" / "Quarnview")) << "made under the current directory";
 }
 
 TEST(ProgramDirectoryTest, HoldsTheExecutableAndEndsInNoSeparator) {

@@ -1,12 +1,14 @@
 // The Windows program's log under wine: Record, Pause and Stop write
 // monitor.log next to the .exe in code page 1251 with CR LF; a Quarnview of
-// another prefix leaves it alone; every way of closing leaves it closed on a
-// whole line; the figures come from the
+// another prefix leaves it alone; where the .exe's folder cannot take it, it
+// goes to the system's local app data folder; every way of closing leaves it
+// closed on a whole line; the figures come from the
 // Windows 9x counters where the registry has them and follow the processor's
 // load through the NT calls where it has none.
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +114,49 @@ TEST_F(WineLogTest, AQuarnviewOfAnotherPrefixLeavesTheRecordingAlone) {
     EXPECT_GE(Records(ReadFile(otherLog)).size(), 1u);
   }
 }
+
+// %LOCALAPPDATA% is a variable that whoever starts the program may set to
+// anything; the log's fallback is still the local app data folder the
+// system knows. The folder next to the .exe cannot take the log here (a
+// directory holds its name), and in it "file" is a file and "relative" a
+// folder. wine sets the variable from the prefix in the first program it
+// starts, so a batch file sets it for the program it runs.
+struct LocalAppDataCase {
+  const char* Name;
+  const char* Value;  // as the batch file sets it: %~dp0 is the .exe's folder, also the current one
+};
+
+void PrintTo(const LocalAppDataCase& c, std::ostream* os) { *os << c.Name; }
+
+class WineLocalAppDataTest : public WineLogTest, public ::testing::WithParamInterface<LocalAppDataCase> {};
+
+TEST_P(WineLocalAppDataTest, TheFallbackIsTheSystemsLocalAppDataFolder) {
+  const std::string log = LocalAppData(QUARN_WINEPREFIX) + "/Quarnview/monitor.log";
+  std::filesystem::remove(log);  // one of an earlier case
+  std::filesystem::create_directory(LogPath());
+  std::filesystem::create_directory(exeDir + "/relative");
+  std::ofstream(exeDir + "/file") << "not a folder\r\n";
+  std::ofstream(exeDir + "/run.bat") << "@cd /d \"%~dp0\"\r\n@set \"LOCALAPPDATA=" << GetParam().Value
+                                     << "\"\r\n@\"%~dp0quarnview.exe\"\r\n";
+  std::string batch = "Z:" + exeDir + "/run.bat";
+  std::replace(batch.begin(), batch.end(), '/', '\\');
+  program = Child::Start(QUARN_WINE_RUN, {"DISPLAY=" + server.Name()}, stderrPath, {"cmd", "/c", batch});
+  const Window w = WaitForMain(server);
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  Click(w, kRec);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(log); })) << "no " << log;
+  std::this_thread::sleep_for(1500ms);
+  server.SendDelete(w);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+  EXPECT_GE(Records(ReadFile(log)).size(), 1u);
+  EXPECT_FALSE(FileExists(exeDir + "/relative/Quarnview")) << "made under the current folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WineLocalAppDataTest,
+                         ::testing::Values(LocalAppDataCase{"AFolderNotThere", "%~dp0missing"},
+                                           LocalAppDataCase{"AFile", "%~dp0file"},
+                                           LocalAppDataCase{"ARelativePath", "relative"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct CloseCase {
   const char* Name;
