@@ -63,7 +63,8 @@ bool InstalledCopy();
 
 // The user's own directory for the program's files, created when missing:
 // $XDG_STATE_HOME/quarnview (default ~/.local/state/quarnview) on Linux,
-// %LOCALAPPDATA%\Quarnview on Windows. Empty when it cannot be had.
+// Quarnview in the local application data folder that the system knows (not
+// the %LOCALAPPDATA% variable) on Windows. Empty when it cannot be had.
 std::string StateDirectory();
 
 // True when another instance of the program runs for this user and display;

@@ -1,7 +1,7 @@
 // The plain output file on Windows: a file handle whose share mode lets
-// others read but not write, each write at the file's end, the text in the
-// ANSI code page. No write waits for the device: the file is flushed once,
-// when it is closed.
+// others read but not write, under an exclusive byte-range lock, each write
+// at the file's end, the text in the ANSI code page. No write waits for the
+// device: the file is flushed once, when it is closed.
 #include "platform/OutputFile.h"
 
 #include <windows.h>
@@ -22,15 +22,34 @@ bool IsPlainFile(HANDLE h) {
          !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
+// The share mode guards the file only among the programs of one system:
+// another wineserver (a second wine prefix) or another machine sharing the
+// folder knows nothing of it, but sees a byte-range lock, which wine keeps
+// as a POSIX lock on the file. The lock is on one byte far past any the log
+// will hold, since Windows denies others reading a locked range, and the
+// recording stays readable while it runs.
+OVERLAPPED LockedByte() {
+  OVERLAPPED at{};
+  at.OffsetHigh = 0x40000000;  // 2^62
+  return at;
+}
+
+bool Lock(HANDLE h) {
+  OVERLAPPED at = LockedByte();
+  return LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+}
+
 }  // namespace
 
 // Opened without following a link and emptied only once it is known to be a
-// plain file. While another writer has it open, the open fails.
+// plain file and this recording holds its lock, so another recording's file
+// is never touched. While another writer has it open or locked, the open
+// fails; the file is not waited for.
 Handle OpenEmpty(const std::string& path) {
   const HANDLE h = CreateFileW(windows_host::Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return kNoFile;
-  if (!IsPlainFile(h) || !SetEndOfFile(h)) {
+  if (!IsPlainFile(h) || !Lock(h) || !SetEndOfFile(h)) {
     CloseHandle(h);
     return kNoFile;
   }
@@ -60,8 +79,12 @@ void TakeBack(Handle file, int64_t count) {
 // renamed, and its directory cannot be removed.
 bool StillNamed(Handle) { return true; }
 
+// The lock is let go before the close, which would release it only in the
+// system's own time, so a new recording may take the file at once.
 void SyncAndClose(Handle file) {
   FlushFileBuffers(Of(file));
+  OVERLAPPED at = LockedByte();
+  UnlockFileEx(Of(file), 0, 1, 0, &at);
   CloseHandle(Of(file));
 }
 

@@ -1,5 +1,7 @@
 // The program's directory and the per-user fallback for its log.
 #include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 #include <string>
@@ -37,13 +39,15 @@ bool InstalledCopy() { return false; }
 
 namespace {
 
+// The user's local application data folder, asked of the system and made
+// when missing. %LOCALAPPDATA% is only a copy that anyone starting the
+// program may set to anything: a file, a relative path, a folder not there.
 std::wstring LocalAppData() {
-  wchar_t buf[32768];
-  const DWORD n = GetEnvironmentVariableW(L"LOCALAPPDATA", buf, static_cast<DWORD>(std::size(buf)));
-  if (n > 0 && n < std::size(buf)) return std::wstring(buf, n);
-  wchar_t folder[MAX_PATH];
-  if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder) == S_OK) return folder;
-  return {};
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);  // whether or not the call succeeded
+  return folder;
 }
 
 bool IsDirectory(const std::wstring& path) {
@@ -53,7 +57,7 @@ bool IsDirectory(const std::wstring& path) {
 
 }  // namespace
 
-// %LOCALAPPDATA%\Quarnview, created when missing.
+// Quarnview in the local application data folder, created when missing.
 std::string StateDirectory() {
   const std::wstring base = LocalAppData();
   if (base.empty() || !IsDirectory(base)) return {};

@@ -1,6 +1,6 @@
 // Numbered files on Windows: lines in the ANSI code page with CR LF, paths
-// the code page cannot spell, what counts as a file to write, and the
-// per-user fallback directory. Run under a Russian locale (code page 1251).
+// the code page cannot spell, a file another recording holds, what counts as
+// a file to write, and the per-user fallback directory. Run under a Russian locale (code page 1251).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -73,21 +73,54 @@ TEST_F(FilesTest, ARecordingKeepsItsFileToItself) {
   platform::FileClose(3);
 }
 
+// Another system sharing the folder (a second wine prefix, another machine
+// on a network share) shows its recording only by a byte-range lock: a
+// locked file is not emptied, and it is free again once unlocked.
+TEST_F(FilesTest, AFileLockedByAnotherSystemIsLeftAlone) {
+  const fs::path file = dir / "monitor.log";
+  std::ofstream(file, std::ios::binary) << "another system's recording\r\n";
+  const HANDLE other = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole));
+  EXPECT_FALSE(platform::FileOpenOutput(2, Utf8(file))) << "a locked file was taken";
+  CloseHandle(other);
+  EXPECT_EQ(ReadFile(file), "another system's recording\r\n") << "the locked file was emptied";
+  EXPECT_TRUE(platform::FileOpenOutput(2, Utf8(file))) << "unlocked, the file is free again";
+}
+
 TEST_F(FilesTest, OnlyAPlainFileIsWritten) {
   for (const std::string& path : {Utf8(dir), Utf8(dir / "NUL"), Utf8(dir / "missing" / "monitor.log")})
     EXPECT_FALSE(platform::FileOpenOutput(2, path)) << path;
 }
 
-TEST_F(FilesTest, TheStateDirectoryIsQuarnviewUnderLocalAppData) {
-  const auto set = [](const std::wstring& value) { SetEnvironmentVariableW(L"LOCALAPPDATA", value.c_str()); };
-  wchar_t saved[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"LOCALAPPDATA", saved, MAX_PATH);
-  set((dir / "local").wstring());
-  EXPECT_EQ(platform::StateDirectory(), "") << "the base directory is missing";
-  fs::create_directories(dir / "local");
-  EXPECT_EQ(platform::StateDirectory(), Utf8(dir / "local" / "Quarnview"));
-  EXPECT_TRUE(fs::is_directory(dir / "local" / "Quarnview"));
-  set(saved);
+// The state directory is Quarnview in the local application data folder
+// the system knows, whatever %LOCALAPPDATA% says: the variable may name a
+// folder not there, a file, or a path relative to the current directory.
+TEST_F(FilesTest, TheStateDirectoryIsQuarnviewInTheSystemsLocalAppData) {
+  wchar_t real[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", real, MAX_PATH), 0u) << "the session sets it";
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
+  fs::create_directories(dir / "relative");
+  std::ofstream(dir / "file") << "not a folder\n";
+  const struct {
+    const char* What;
+    std::wstring Value;
+  } cases[] = {{"a folder not there", (dir / "missing").wstring()},
+               {"a file", (dir / "file").wstring()},
+               {"a relative path", L"relative"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetEnvironmentVariableW(L"LOCALAPPDATA", c.Value.c_str());
+    EXPECT_EQ(platform::StateDirectory(), Utf8(fs::path(real) / "Quarnview"));
+  }
+  SetEnvironmentVariableW(L"LOCALAPPDATA", real);
+  SetCurrentDirectoryW(current);
+  EXPECT_TRUE(fs::is_directory(fs::path(real) / "Quarnview"));
+  EXPECT_FALSE(fs::exists(dir / "relative" / "Quarnview")) << "made under the current directory";
 }
 
 TEST(ProgramDirectoryTest, HoldsTheExecutableAndEndsInNoSeparator) {

@@ -1,12 +1,16 @@
 // The Windows program's log under wine: Record, Pause and Stop write
-// monitor.log next to the .exe in code page 1251 with CR LF; every way of
-// closing leaves it closed on a whole line; the figures come from the
+// monitor.log next to the .exe in code page 1251 with CR LF; a Quarnview of
+// another prefix leaves it alone; where the .exe's folder cannot take it, it
+// goes to the system's local app data folder; every way of closing leaves it
+// closed on a whole line; the figures come from the
 // Windows 9x counters where the registry has them and follow the processor's
 // load through the NT calls where it has none.
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -75,6 +79,84 @@ TEST_F(WineLogTest, RecordPauseAndStopWriteAnsiLinesNextToTheExe) {
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
 }
+
+// A second wine prefix is a second system: its wineserver knows nothing of
+// the first one's share modes. A Quarnview started there from the same
+// folder finds the file locked, records in its own local app data folder,
+// and leaves the first recording's file as it is.
+TEST_F(WineLogTest, AQuarnviewOfAnotherPrefixLeavesTheRecordingAlone) {
+  const std::string otherLog = LocalAppData(QUARN_WINEPREFIX_OTHER) + "/Quarnview/monitor.log";
+  std::filesystem::remove(otherLog);  // one of an earlier run
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  Xvfb other;
+  ASSERT_TRUE(other.Ok()) << "the second Xvfb did not start";
+  const std::string otherErr = dir.Path() + "/other.err";
+  Child second = Child::Start(QUARN_WINE_RUN_OTHER, {"DISPLAY=" + other.Name()}, otherErr, {exeDir + "/quarnview.exe"});
+  const Window w2 = WaitForMain(other);
+  ASSERT_NE(w2, None) << ReadFile(otherErr);
+  const std::string before = ReadFile(LogPath());
+  ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
+  const bool elsewhere = WaitUntil(kShortly, [&] { return FileExists(otherLog); });
+  std::this_thread::sleep_for(2500ms);
+  other.SendDelete(w2);
+  server.SendDelete(w);
+  EXPECT_EQ(second.WaitExit(10s), 0) << ReadFile(otherErr);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+  EXPECT_TRUE(elsewhere) << "the second recording has no log in its own prefix";
+  const std::string file = ReadFile(LogPath());
+  EXPECT_EQ(file.compare(0, before.size(), before), 0) << "the first recording's lines were emptied:\n"
+                                                        << FromCp1251(file);
+  EXPECT_GE(Records(file).size(), 3u);
+  if (elsewhere) {
+    EXPECT_GE(Records(ReadFile(otherLog)).size(), 1u);
+  }
+}
+
+// %LOCALAPPDATA% is a variable that whoever starts the program may set to
+// anything; the log's fallback is still the local app data folder the
+// system knows. The folder next to the .exe cannot take the log here (a
+// directory holds its name), and in it "file" is a file and "relative" a
+// folder. wine sets the variable from the prefix in the first program it
+// starts, so a batch file sets it for the program it runs.
+struct LocalAppDataCase {
+  const char* Name;
+  const char* Value;  // as the batch file sets it: %~dp0 is the .exe's folder, also the current one
+};
+
+void PrintTo(const LocalAppDataCase& c, std::ostream* os) { *os << c.Name; }
+
+class WineLocalAppDataTest : public WineLogTest, public ::testing::WithParamInterface<LocalAppDataCase> {};
+
+TEST_P(WineLocalAppDataTest, TheFallbackIsTheSystemsLocalAppDataFolder) {
+  const std::string log = LocalAppData(QUARN_WINEPREFIX) + "/Quarnview/monitor.log";
+  std::filesystem::remove(log);  // one of an earlier case
+  std::filesystem::create_directory(LogPath());
+  std::filesystem::create_directory(exeDir + "/relative");
+  std::ofstream(exeDir + "/file") << "not a folder\r\n";
+  std::ofstream(exeDir + "/run.bat") << "@cd /d \"%~dp0\"\r\n@set \"LOCALAPPDATA=" << GetParam().Value
+                                     << "\"\r\n@\"%~dp0quarnview.exe\"\r\n";
+  std::string batch = "Z:" + exeDir + "/run.bat";
+  std::replace(batch.begin(), batch.end(), '/', '\\');
+  program = Child::Start(QUARN_WINE_RUN, {"DISPLAY=" + server.Name()}, stderrPath, {"cmd", "/c", batch});
+  const Window w = WaitForMain(server);
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  Click(w, kRec);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(log); })) << "no " << log;
+  std::this_thread::sleep_for(1500ms);
+  server.SendDelete(w);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+  EXPECT_GE(Records(ReadFile(log)).size(), 1u);
+  EXPECT_FALSE(FileExists(exeDir + "/relative/Quarnview")) << "made under the current folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WineLocalAppDataTest,
+                         ::testing::Values(LocalAppDataCase{"AFolderNotThere", "%~dp0missing"},
+                                           LocalAppDataCase{"AFile", "%~dp0file"},
+                                           LocalAppDataCase{"ARelativePath", "relative"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 struct CloseCase {
   const char* Name;

@@ -1,7 +1,9 @@
 #include "WineProgram.h"
 
 #include <iconv.h>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,9 +30,22 @@ Child WineProgramTest::StartCopy() {
 
 Window WineProgramTest::StartMain() {
   program = StartCopy();
+  return WaitForMain(server);
+}
+
+Window WineProgramTest::WaitForMain(Xvfb& x) {
   Window w = None;
-  WaitUntil(kMapTimeout, [&] { return (w = FindClient(server, "Quarnview")) != None; });
+  WaitUntil(kMapTimeout, [&] { return (w = FindClient(x, "Quarnview")) != None; });
   return w;
+}
+
+std::string LocalAppData(const std::string& prefix) {
+  const char* user = std::getenv("USER");
+  if (user == nullptr || *user == '\0') {
+    const passwd* login = getpwuid(getuid());
+    user = login != nullptr ? login->pw_name : "";
+  }
+  return prefix + "/drive_c/users/" + user + "/AppData/Local";
 }
 
 int RunInPrefix(const std::string& commandLine) {

@@ -21,6 +21,8 @@ class WineProgramTest : public CopiedProgramTest {
   // Starts the copy and waits for its main window; None if it never maps.
   Window StartMain();
   Child StartCopy();
+  // The program's main window on the server, waited for; None if it never maps.
+  static Window WaitForMain(Xvfb& x);
   std::string LogPath() const { return exeDir + "/monitor.log"; }
 
   std::string exeDir = dir.Path() + "/Программы-\u00C6";
@@ -28,6 +30,10 @@ class WineProgramTest : public CopiedProgramTest {
 
 // Runs one of wine's own programs in the prefix and waits for it; its status.
 int RunInPrefix(const std::string& commandLine);
+
+// A prefix's local application data folder (C:\users\<user>\AppData\Local),
+// named, as wine names it, after $USER or else the login's name.
+std::string LocalAppData(const std::string& prefix);
 
 // The log's bytes in code page 1251 as UTF-8, for comparing and matching.
 std::string FromCp1251(const std::string& bytes);
