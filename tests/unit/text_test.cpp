@@ -84,6 +84,77 @@ TEST(ProgramFaceTest, WidthsOfDigitsAndSeparators) {
   for (const char* d : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) EXPECT_EQ(face.Width(d), digit) << d;
 }
 
+// One character of the program's face as rows of '#' (ink) and '.', a row per
+// row of the line and a column per pixel of its advance.
+using Glyph = std::vector<std::string>;
+
+Glyph Draw(const std::string& letter) {
+  const auto& face = ProgramFace();
+  Glyph rows(face.LineHeight(), std::string(face.Width(letter), '.'));
+  std::vector<PxRect> ink;
+  face.Ink(letter, 0, 0, ink);
+  for (const PxRect& r : ink)
+    for (int x = r.Left; x < r.Right; ++x) rows.at(r.Top).at(x) = '#';
+  return rows;
+}
+
+std::string Shown(const Glyph& glyph) {
+  std::string text;
+  for (const std::string& row : glyph) text += row + '\n';
+  return text;
+}
+
+std::vector<int> InkedRows(const Glyph& glyph) {
+  std::vector<int> rows;
+  for (int y = 0; y < static_cast<int>(glyph.size()); ++y)
+    if (glyph[y].find('#') != std::string::npos) rows.push_back(y);
+  return rows;
+}
+
+int FirstInkColumn(const Glyph& glyph) {
+  std::size_t first = std::string::npos;
+  for (const std::string& row : glyph) first = std::min(first, row.find('#'));
+  return static_cast<int>(first);
+}
+
+int LastInkColumn(const Glyph& glyph) {
+  int last = -1;
+  for (const std::string& row : glyph) last = std::max(last, static_cast<int>(row.rfind('#')));
+  return last;
+}
+
+// The pixels that differ between two glyphs set at one pen position.
+int Differing(const Glyph& a, const Glyph& b) {
+  int n = 0;
+  for (std::size_t y = 0; y < a.size(); ++y)
+    for (std::size_t x = 0; x < std::max(a[y].size(), b[y].size()); ++x)
+      n += (x < a[y].size() && a[y][x] == '#') != (x < b[y].size() && b[y][x] == '#');
+  return n;
+}
+
+// Letters a reader takes for one another when they differ by a pixel or two.
+TEST(ProgramFaceTest, LettersAReaderConfusesDifferAtAGlance) {
+  const struct {
+    const char *A, *B;
+  } pairs[] = {{"З", "Э"}, {"з", "э"}, {"З", "3"}, {"Э", "3"}, {"Ь", "Ъ"}, {"ь", "ъ"}};
+  constexpr int kAtAGlance = 4;
+  for (const auto& p : pairs)
+    EXPECT_GE(Differing(Draw(p.A), Draw(p.B)), kAtAGlance) << p.A << " against " << p.B << ":\n"
+                                                             << Shown(Draw(p.A)) << Shown(Draw(p.B));
+}
+
+// Э is open on the left with a bar to its right side; З's middle stops short
+// of its right side, the notch where its two bowls meet.
+TEST(ProgramFaceTest, CapitalZeIsNotchedAndCapitalEIsOpenWithAFullBar) {
+  const Glyph ze = Draw("З"), e = Draw("Э");
+  const auto middle = [](const Glyph& g) { return g[(InkedRows(g).front() + InkedRows(g).back()) / 2]; };
+  EXPECT_LT(middle(ze).rfind('#'), static_cast<std::size_t>(LastInkColumn(ze))) << Shown(ze);
+  EXPECT_EQ(middle(e).rfind('#'), static_cast<std::size_t>(LastInkColumn(e))) << Shown(e);
+  const std::vector<int> rows = InkedRows(e);
+  for (int y = rows.front() + 1; y < rows.back(); ++y)
+    EXPECT_EQ(e[y][FirstInkColumn(e)], '.') << "row " << y << "\n" << Shown(e);
+}
+
 // Every character the program's texts use has a glyph of its own; anything
 // else is a visible box.
 TEST(ProgramFaceTest, TheAlphabetsHaveGlyphsAndTheRestIsABox) {
