@@ -155,6 +155,26 @@ TEST(ProgramFaceTest, CapitalZeIsNotchedAndCapitalEIsOpenWithAFullBar) {
     EXPECT_EQ(e[y][FirstInkColumn(e)], '.') << "row " << y << "\n" << Shown(e);
 }
 
+// Dots and breve stand a blank row clear of their letter, which is the plain
+// letter underneath.
+TEST(ProgramFaceTest, MarksStandClearOfTheirLetters) {
+  const struct {
+    const char *Marked, *Plain;
+  } cases[] = {{"Ё", "Е"}, {"Й", "И"}, {"ё", "е"}, {"й", "и"}};
+  for (const auto& c : cases) {
+    const Glyph marked = Draw(c.Marked), plain = Draw(c.Plain);
+    const int letter_top = InkedRows(plain).front();
+    std::vector<int> mark;
+    for (int y : InkedRows(marked))
+      if (y < letter_top) mark.push_back(y);
+    ASSERT_FALSE(mark.empty()) << c.Marked << "\n" << Shown(marked);
+    EXPECT_LT(mark.back(), letter_top - 1) << c.Marked << " touches its letter:\n" << Shown(marked);
+    Glyph body = marked;
+    for (int y : mark) body[y] = std::string(body[y].size(), '.');
+    EXPECT_EQ(body, plain) << c.Marked << "\n" << Shown(marked);
+  }
+}
+
 // Every character the program's texts use has a glyph of its own; anything
 // else is a visible box.
 TEST(ProgramFaceTest, TheAlphabetsHaveGlyphsAndTheRestIsABox) {
