@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/ActivityLog.h"
@@ -132,6 +133,24 @@ int Differing(const Glyph& a, const Glyph& b) {
   return n;
 }
 
+// Whether the ink is one piece, pixels touching at a side or a corner.
+bool OnePiece(Glyph glyph) {
+  const int rows = static_cast<int>(glyph.size());
+  const int columns = static_cast<int>(glyph[0].size());
+  std::vector<std::pair<int, int>> todo;
+  for (int y = 0; y < rows && todo.empty(); ++y)
+    if (const auto x = glyph[y].find('#'); x != std::string::npos) todo.emplace_back(static_cast<int>(x), y);
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x < 0 || y < 0 || x >= columns || y >= rows || glyph[y][x] != '#') continue;
+    glyph[y][x] = 'o';
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.emplace_back(x + dx, y + dy);
+  }
+  return InkedRows(glyph).empty();
+}
+
 // Letters a reader takes for one another when they differ by a pixel or two.
 TEST(ProgramFaceTest, LettersAReaderConfusesDifferAtAGlance) {
   const struct {
@@ -173,6 +192,20 @@ TEST(ProgramFaceTest, MarksStandClearOfTheirLetters) {
     for (int y : mark) body[y] = std::string(body[y].size(), '.');
     EXPECT_EQ(body, plain) << c.Marked << "\n" << Shown(marked);
   }
+}
+
+// The bowl's width from the stem to its right side, on the row above its
+// bottom: ь, ы, ъ and their capitals share one.
+TEST(ProgramFaceTest, TheSignsBowlsAreOneWidth) {
+  const auto bowl = [](const char* letter) {
+    const Glyph g = Draw(letter);
+    const std::string row = g[InkedRows(g).back() - 1];
+    const std::size_t stem = row.find('#');
+    return static_cast<int>(row.find('#', row.find('.', stem)) - stem + 1);
+  };
+  for (const char* letter : {"ь", "ы", "ъ", "Ы", "Ъ"})
+    EXPECT_EQ(bowl(letter), bowl("Ь")) << letter << "\n" << Shown(Draw(letter));
+  EXPECT_TRUE(OnePiece(Draw("ы"))) << "ы reads as two letters:\n" << Shown(Draw("ы"));
 }
 
 // Every character the program's texts use has a glyph of its own; anything
