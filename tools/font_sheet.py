@@ -20,7 +20,7 @@ SHEET = os.path.join(ROOT, "docs", "font-sheet.png")
 
 # The strip is 228 pixels wide and text starts at x = 1; the longest texts keep
 # 4 pixels to spare.
-STRIP_ROOM = 222
+STRIP_ROOM = 228 - 1 - 4
 NNBSP, NBSP = "\u202f", "\u00a0"
 LONGEST = ["Свободно физической памяти: 1{0}073{0}741{0}824 Кбайт".format(sep)
            for sep in (NNBSP, NBSP, " ", ",")]

@@ -208,6 +208,13 @@ TEST(ProgramFaceTest, TheSignsBowlsAreOneWidth) {
   EXPECT_TRUE(OnePiece(Draw("ы"))) << "ы reads as two letters:\n" << Shown(Draw("ы"));
 }
 
+// ф rises as far as б; з is as wide as the round letters beside it.
+TEST(ProgramFaceTest, LowercaseAscendersAndWidthsMatch) {
+  EXPECT_EQ(InkedRows(Draw("ф")).front(), InkedRows(Draw("б")).front()) << Shown(Draw("ф"));
+  const auto width = [](const char* letter) { return LastInkColumn(Draw(letter)) - FirstInkColumn(Draw(letter)) + 1; };
+  for (const char* letter : {"э", "е", "о", "с"}) EXPECT_EQ(width("з"), width(letter)) << letter;
+}
+
 // Every character the program's texts use has a glyph of its own; anything
 // else is a visible box.
 TEST(ProgramFaceTest, TheAlphabetsHaveGlyphsAndTheRestIsABox) {
