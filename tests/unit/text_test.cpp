@@ -215,6 +215,18 @@ TEST(ProgramFaceTest, LowercaseAscendersAndWidthsMatch) {
   for (const char* letter : {"э", "е", "о", "с"}) EXPECT_EQ(width("з"), width(letter)) << letter;
 }
 
+// ’ leans, its head right of its tail, where ' stands upright.
+TEST(ProgramFaceTest, TheCurlyApostropheLeansAndTheStraightOneStands) {
+  const auto head_and_tail = [](const char* mark) {
+    const Glyph g = Draw(mark);
+    return std::pair{g[InkedRows(g).front()].rfind('#'), g[InkedRows(g).back()].find('#')};
+  };
+  const auto [head, tail] = head_and_tail("\u2019");
+  EXPECT_GT(head, tail) << Shown(Draw("\u2019"));
+  const auto [top, bottom] = head_and_tail("'");
+  EXPECT_EQ(top, bottom) << Shown(Draw("'"));
+}
+
 // Every character the program's texts use has a glyph of its own; anything
 // else is a visible box.
 TEST(ProgramFaceTest, TheAlphabetsHaveGlyphsAndTheRestIsABox) {
