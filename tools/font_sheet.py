@@ -41,7 +41,7 @@ SAMPLES = [
     "The quick brown fox jumps over the lazy dog 0123456789",
     "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG",
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ \u00ab\u00bb \u2013 \u2014 \u2026 \u2116 5\u00b0 \u2019 \ufffd",
-    "бб66 З3 О0 Il1 инп шщ ьыъ дж юя ёй ЁЙ",
+    "бб66 З3 ЗЭ зэ О0 Il1 инп шщ ьыъ ЬЫЪ фб дж юя ёй ЁЙ ’'",
 ]
 
 PAPER, INK = (255, 255, 255), (0, 0, 0)
