@@ -20,7 +20,7 @@ SHEET = os.path.join(ROOT, "docs", "font-sheet.png")
 
 # The strip is 228 pixels wide and text starts at x = 1; the longest texts keep
 # 4 pixels to spare.
-STRIP_ROOM = 222
+STRIP_ROOM = 228 - 1 - 4
 NNBSP, NBSP = "\u202f", "\u00a0"
 LONGEST = ["Свободно физической памяти: 1{0}073{0}741{0}824 Кбайт".format(sep)
            for sep in (NNBSP, NBSP, " ", ",")]
@@ -41,7 +41,7 @@ SAMPLES = [
     "The quick brown fox jumps over the lazy dog 0123456789",
     "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG",
     "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ \u00ab\u00bb \u2013 \u2014 \u2026 \u2116 5\u00b0 \u2019 \ufffd",
-    "бб66 З3 О0 Il1 инп шщ ьыъ дж юя ёй ЁЙ",
+    "бб66 З3 ЗЭ зэ О0 Il1 инп шщ ьыъ ЬЫЪ фб дж юя ёй ЁЙ ’'",
 ]
 
 PAPER, INK = (255, 255, 255), (0, 0, 0)

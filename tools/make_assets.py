@@ -335,11 +335,21 @@ def centred_text(image, text, font_file, first_row, last_row, fill, tracking=0, 
     image.paste(fill, (x, first_row), mask)
 
 
+# The version line under the credit is the splash's label lblName (left 16,
+# 161 wide: splash/frmLoad.cpp), set in the same font and centred by advance in
+# its columns; the credit is set the same way there, so the two share an axis.
+VERSION_LABEL_LEFT, VERSION_LABEL_WIDTH = 16, 161
+
+
+def label_centred(image, text, left, width, baseline, colour):
+    """The text placed as a centred label places it: its advance centred in the columns."""
+    QUARN_SMALL.draw(image, left + (width - QUARN_SMALL.advance(text)) // 2, baseline, text, colour)
+
+
 def make_splash():
     image = Image.new("RGB", (200, 100), SPLASH_BG)
-    # The version line below the credit is the splash's own label, in the same font.
     credit = "\u00a9 Quarnview developers"
-    letter_centred(image, credit, 0, image.width - 1, baseline_row([credit], 3, 13), CREDIT_INK)
+    label_centred(image, credit, VERSION_LABEL_LEFT, VERSION_LABEL_WIDTH, baseline_row([credit], 3, 13), CREDIT_INK)
     centred_text(image, "Quarn", "DejaVuSerif-Bold.ttf", 30, 65, NAME_INK, 1, NAME_SHADOW, 3)
     save_gif("splash.gif", quantised(image, SPLASH_GREYS), SPLASH_GREYS)
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "log/ActivityLog.h"
@@ -82,6 +83,148 @@ TEST(ProgramFaceTest, WidthsOfDigitsAndSeparators) {
   };
   for (const auto& c : cases) EXPECT_EQ(face.Width(c.Text), c.Width) << c.Text;
   for (const char* d : {"1", "2", "3", "4", "5", "6", "7", "8", "9"}) EXPECT_EQ(face.Width(d), digit) << d;
+}
+
+// One character of the program's face as rows of '#' (ink) and '.', a row per
+// row of the line and a column per pixel of its advance.
+using Glyph = std::vector<std::string>;
+
+Glyph Draw(const std::string& letter) {
+  const auto& face = ProgramFace();
+  Glyph rows(face.LineHeight(), std::string(face.Width(letter), '.'));
+  std::vector<PxRect> ink;
+  face.Ink(letter, 0, 0, ink);
+  for (const PxRect& r : ink)
+    for (int x = r.Left; x < r.Right; ++x) rows.at(r.Top).at(x) = '#';
+  return rows;
+}
+
+std::string Shown(const Glyph& glyph) {
+  std::string text;
+  for (const std::string& row : glyph) text += row + '\n';
+  return text;
+}
+
+std::vector<int> InkedRows(const Glyph& glyph) {
+  std::vector<int> rows;
+  for (int y = 0; y < static_cast<int>(glyph.size()); ++y)
+    if (glyph[y].find('#') != std::string::npos) rows.push_back(y);
+  return rows;
+}
+
+int FirstInkColumn(const Glyph& glyph) {
+  std::size_t first = std::string::npos;
+  for (const std::string& row : glyph) first = std::min(first, row.find('#'));
+  return static_cast<int>(first);
+}
+
+int LastInkColumn(const Glyph& glyph) {
+  int last = -1;
+  for (const std::string& row : glyph) last = std::max(last, static_cast<int>(row.rfind('#')));
+  return last;
+}
+
+// The pixels that differ between two glyphs set at one pen position.
+int Differing(const Glyph& a, const Glyph& b) {
+  int n = 0;
+  for (std::size_t y = 0; y < a.size(); ++y)
+    for (std::size_t x = 0; x < std::max(a[y].size(), b[y].size()); ++x)
+      n += (x < a[y].size() && a[y][x] == '#') != (x < b[y].size() && b[y][x] == '#');
+  return n;
+}
+
+// Whether the ink is one piece, pixels touching at a side or a corner.
+bool OnePiece(Glyph glyph) {
+  const int rows = static_cast<int>(glyph.size());
+  const int columns = static_cast<int>(glyph[0].size());
+  std::vector<std::pair<int, int>> todo;
+  for (int y = 0; y < rows && todo.empty(); ++y)
+    if (const auto x = glyph[y].find('#'); x != std::string::npos) todo.emplace_back(static_cast<int>(x), y);
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x < 0 || y < 0 || x >= columns || y >= rows || glyph[y][x] != '#') continue;
+    glyph[y][x] = 'o';
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) todo.emplace_back(x + dx, y + dy);
+  }
+  return InkedRows(glyph).empty();
+}
+
+// Letters a reader takes for one another when they differ by a pixel or two.
+TEST(ProgramFaceTest, LettersAReaderConfusesDifferAtAGlance) {
+  const struct {
+    const char *A, *B;
+  } pairs[] = {{"З", "Э"}, {"з", "э"}, {"З", "3"}, {"Э", "3"}, {"Ь", "Ъ"}, {"ь", "ъ"}};
+  constexpr int kAtAGlance = 4;
+  for (const auto& p : pairs)
+    EXPECT_GE(Differing(Draw(p.A), Draw(p.B)), kAtAGlance) << p.A << " against " << p.B << ":\n"
+                                                             << Shown(Draw(p.A)) << Shown(Draw(p.B));
+}
+
+// Э is open on the left with a bar to its right side; З's middle stops short
+// of its right side, the notch where its two bowls meet.
+TEST(ProgramFaceTest, CapitalZeIsNotchedAndCapitalEIsOpenWithAFullBar) {
+  const Glyph ze = Draw("З"), e = Draw("Э");
+  const auto middle = [](const Glyph& g) { return g[(InkedRows(g).front() + InkedRows(g).back()) / 2]; };
+  EXPECT_LT(middle(ze).rfind('#'), static_cast<std::size_t>(LastInkColumn(ze))) << Shown(ze);
+  EXPECT_EQ(middle(e).rfind('#'), static_cast<std::size_t>(LastInkColumn(e))) << Shown(e);
+  const std::vector<int> rows = InkedRows(e);
+  for (int y = rows.front() + 1; y < rows.back(); ++y)
+    EXPECT_EQ(e[y][FirstInkColumn(e)], '.') << "row " << y << "\n" << Shown(e);
+}
+
+// Dots and breve stand a blank row clear of their letter, which is the plain
+// letter underneath.
+TEST(ProgramFaceTest, MarksStandClearOfTheirLetters) {
+  const struct {
+    const char *Marked, *Plain;
+  } cases[] = {{"Ё", "Е"}, {"Й", "И"}, {"ё", "е"}, {"й", "и"}};
+  for (const auto& c : cases) {
+    const Glyph marked = Draw(c.Marked), plain = Draw(c.Plain);
+    const int letter_top = InkedRows(plain).front();
+    std::vector<int> mark;
+    for (int y : InkedRows(marked))
+      if (y < letter_top) mark.push_back(y);
+    ASSERT_FALSE(mark.empty()) << c.Marked << "\n" << Shown(marked);
+    EXPECT_LT(mark.back(), letter_top - 1) << c.Marked << " touches its letter:\n" << Shown(marked);
+    Glyph body = marked;
+    for (int y : mark) body[y] = std::string(body[y].size(), '.');
+    EXPECT_EQ(body, plain) << c.Marked << "\n" << Shown(marked);
+  }
+}
+
+// The bowl's width from the stem to its right side, on the row above its
+// bottom: ь, ы, ъ and their capitals share one.
+TEST(ProgramFaceTest, TheSignsBowlsAreOneWidth) {
+  const auto bowl = [](const char* letter) {
+    const Glyph g = Draw(letter);
+    const std::string row = g[InkedRows(g).back() - 1];
+    const std::size_t stem = row.find('#');
+    return static_cast<int>(row.find('#', row.find('.', stem)) - stem + 1);
+  };
+  for (const char* letter : {"ь", "ы", "ъ", "Ы", "Ъ"})
+    EXPECT_EQ(bowl(letter), bowl("Ь")) << letter << "\n" << Shown(Draw(letter));
+  EXPECT_TRUE(OnePiece(Draw("ы"))) << "ы reads as two letters:\n" << Shown(Draw("ы"));
+}
+
+// ф rises as far as б; з is as wide as the round letters beside it.
+TEST(ProgramFaceTest, LowercaseAscendersAndWidthsMatch) {
+  EXPECT_EQ(InkedRows(Draw("ф")).front(), InkedRows(Draw("б")).front()) << Shown(Draw("ф"));
+  const auto width = [](const char* letter) { return LastInkColumn(Draw(letter)) - FirstInkColumn(Draw(letter)) + 1; };
+  for (const char* letter : {"э", "е", "о", "с"}) EXPECT_EQ(width("з"), width(letter)) << letter;
+}
+
+// ’ leans, its head right of its tail, where ' stands upright.
+TEST(ProgramFaceTest, TheCurlyApostropheLeansAndTheStraightOneStands) {
+  const auto head_and_tail = [](const char* mark) {
+    const Glyph g = Draw(mark);
+    return std::pair{g[InkedRows(g).front()].rfind('#'), g[InkedRows(g).back()].find('#')};
+  };
+  const auto [head, tail] = head_and_tail("\u2019");
+  EXPECT_GT(head, tail) << Shown(Draw("\u2019"));
+  const auto [top, bottom] = head_and_tail("'");
+  EXPECT_EQ(top, bottom) << Shown(Draw("'"));
 }
 
 // Every character the program's texts use has a glyph of its own; anything
