@@ -146,6 +146,7 @@ NativeWindow* X11Backend::CreateWindow(const WindowOptions& options) {
     w->Win = XCreateWindow(dpy_, root_, 0, 0, w->Width, w->Height, 0, depth_, InputOutput, visual_,
                            CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
     SetProperties(*w, options);
+    SetNormalHints(*w);
   }
   windows_.push_back(std::move(w));
   return windows_.back().get();
@@ -238,7 +239,9 @@ void X11Backend::ResizeWindow(NativeWindow* native, int width, int height) {
   auto* w = static_cast<X11Window*>(native);
   w->Width = scale_.ToDevice(std::max(1, width));
   w->Height = scale_.ToDevice(std::max(1, height));
-  if (!dead_) XResizeWindow(dpy_, w->Win, w->Width, w->Height);
+  if (dead_) return;
+  XResizeWindow(dpy_, w->Win, w->Width, w->Height);
+  SetNormalHints(*w);
 }
 
 void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
@@ -248,17 +251,30 @@ void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
     // The position is set before mapping and marked as the program's and
     // the user's, so that a window manager keeps it.
     const PxRect area = PrimaryMonitor();
-    XSizeHints size{};
-    size.flags = PPosition | USPosition | PSize;
-    size.x = CentredStart(area.Left, area.Right - area.Left, w->Width);
-    size.y = CentredStart(area.Top, area.Bottom - area.Top, w->Height);
-    size.width = w->Width;
-    size.height = w->Height;
-    XMoveWindow(dpy_, w->Win, size.x, size.y);
-    XSetWMNormalHints(dpy_, w->Win, &size);
+    w->Placed = true;
+    w->X = CentredStart(area.Left, area.Right - area.Left, w->Width);
+    w->Y = CentredStart(area.Top, area.Bottom - area.Top, w->Height);
+    XMoveWindow(dpy_, w->Win, w->X, w->Y);
+    SetNormalHints(*w);
   }
   w->Shown = true;
   XMapRaised(dpy_, w->Win);
+}
+
+// The window has one size: its minimum and maximum are that size, the ICCCM
+// way to say so, and tiling window managers float such a window rather than
+// stretch it into a tile. The place it was centred on goes with it.
+void X11Backend::SetNormalHints(X11Window& w) {
+  XSizeHints size{};
+  size.flags = PSize | PMinSize | PMaxSize;
+  size.width = size.min_width = size.max_width = w.Width;
+  size.height = size.min_height = size.max_height = w.Height;
+  if (w.Placed) {
+    size.flags |= PPosition | USPosition;
+    size.x = w.X;
+    size.y = w.Y;
+  }
+  XSetWMNormalHints(dpy_, w.Win, &size);
 }
 
 // Another start asked for the program: its windows come out of the taskbar

@@ -37,6 +37,8 @@ struct X11Picture : NativePicture {
 struct X11Window : NativeWindow {
   Window Win = None;
   int Width = 0, Height = 0;
+  bool Placed = false;       // centred at its first showing, at X, Y (root coordinates)
+  int X = 0, Y = 0;
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
   PxRect ExposeArea;         // gathered over one Expose series
@@ -154,6 +156,7 @@ class X11Backend : public Backend {
   // Window properties (Windows.cpp)
   void SetProperties(X11Window& w, const WindowOptions& options);
   void SetIcon(Window win, const PixelImage& icon);
+  void SetNormalHints(X11Window& w);  // WM_NORMAL_HINTS: its one size and where it was placed
   PxRect PrimaryMonitor();  // root coordinates
   void Reveal();            // maps and raises every window shown so far
   void TakeAlphaVisual();
