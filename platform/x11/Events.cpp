@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace platform::x11 {
@@ -265,10 +267,19 @@ float X11Backend::SecondsSinceMidnight() {
   return static_cast<float>(clockSecondOfDay_ + t.tv_nsec / 1e9);
 }
 
+namespace {
+
+// The instance owner is named as the program's windows are.
+char kOwnerName[] = "quarnview";
+char kOwnerClass[] = "Quarnview";
+
+}  // namespace
+
 // One instance per user and display: the owner of a selection named for the
 // user. The server drops the ownership with the connection, so a crashed
 // instance never blocks the next start. A later start asks the owner's
-// window to show the running instance.
+// window to show the running instance; an owner that is not a Quarnview's
+// has no window to show, and the later start says so and does not run.
 bool X11Backend::OtherInstanceRunning() {
   if (dead_) return false;
   const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
@@ -279,20 +290,37 @@ bool X11Backend::OtherInstanceRunning() {
   if (!other && instanceOwner_ == None) {
     XSetWindowAttributes a{};
     instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &a);
+    XClassHint cls{kOwnerName, kOwnerClass};
+    XSetClassHint(dpy_, instanceOwner_, &cls);
     XSetSelectionOwner(dpy_, selection, instanceOwner_, CurrentTime);
   }
   XUngrabServer(dpy_);
-  if (other) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = owner;
-    e.xclient.message_type = atoms_.QuarnviewShow;
-    e.xclient.format = 32;
-    XSendEvent(dpy_, owner, False, NoEventMask, &e);
-    XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
-  }
+  if (other && QuarnviewOwns(owner)) AskToShow(owner);
+  else if (other)
+    std::fprintf(stderr, "quarnview: another instance holds the display (a client that is not Quarnview owns %s); "
+                         "no window was found to bring back\n", name.c_str());
   XFlush(dpy_);
   return other;
+}
+
+bool X11Backend::QuarnviewOwns(Window owner) {
+  XClassHint cls{};
+  if (!XGetClassHint(dpy_, owner, &cls)) return false;
+  const bool ours = cls.res_name && cls.res_class && std::strcmp(cls.res_name, kOwnerName) == 0 &&
+                    std::strcmp(cls.res_class, kOwnerClass) == 0;
+  if (cls.res_name) XFree(cls.res_name);
+  if (cls.res_class) XFree(cls.res_class);
+  return ours;
+}
+
+void X11Backend::AskToShow(Window owner) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = owner;
+  e.xclient.message_type = atoms_.QuarnviewShow;
+  e.xclient.format = 32;
+  XSendEvent(dpy_, owner, False, NoEventMask, &e);
+  XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
 }
 
 void X11Backend::EndProcess() { _exit(0); }

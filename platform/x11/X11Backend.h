@@ -164,6 +164,11 @@ class X11Backend : public Backend {
   void HandMoveOver(X11Window& w);
   std::vector<long> PropertyLongs(Window win, Atom property, Atom type);  // 32-bit items
 
+  // The single instance (Events.cpp): whether the selection's owner is a
+  // Quarnview's, and asking it to show.
+  bool QuarnviewOwns(Window owner);
+  void AskToShow(Window owner);
+
   X11Window* WindowOf(Window win);
   X11Window* WindowUnder(Window frame);  // the window a followed frame holds
   X11Surface* SurfaceOf(Window win);

@@ -1,11 +1,13 @@
 // How the program sits on a desktop: centred on the monitor the user looks
 // at (RandR monitors made with xrandr), a second start that brings the
-// running window back, and a drag that a window manager carries out.
+// running window back, one that finds the display held by another client,
+// and a drag that a window manager carries out.
 // Drive.h brings GoogleTest, which has to come before Xlib's macros.
 #include "Drive.h"
 #include "Places.h"
 
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -104,10 +106,26 @@ class SecondStartTest : public CopiedProgramTest {
   std::optional<int> StartAgain() {
     Child second = Child::Start(dir.Path() + "/quarnview",
                                 {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state"},
-                                dir.Path() + "/second-stderr");
+                                secondStderr);
     return second.WaitExit(2s);
   }
+  std::string secondStderr = dir.Path() + "/second-stderr";
 };
+
+// Another client owns the instance selection: the start refuses to run, as
+// it would beside a Quarnview, and says why nothing comes back.
+TEST_F(SecondStartTest, SaysSoWhenTheDisplayIsHeldByAnotherClient) {
+  Display* dpy = server.Dpy();
+  const Window holder = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
+  XSetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False), holder, CurrentTime);
+  XSync(dpy, False);
+  EXPECT_EQ(StartAgain(), 0);
+  const std::string err = ReadFile(secondStderr);
+  EXPECT_NE(err.find("another instance holds the display"), std::string::npos) << err;
+  EXPECT_NE(err.find("no window was found to bring back"), std::string::npos) << err;
+  EXPECT_EQ(FindClient(server, "Quarnview"), None) << "it started after all";
+}
 
 TEST_F(SecondStartTest, RestoresTheMinimisedWindowUnderAWindowManager) {
   ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
