@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -123,7 +124,7 @@ void X11Backend::OnExpose(XEvent& xe) {
 void X11Backend::OnClientMessage(XEvent& xe) {
   const XClientMessageEvent& c = xe.xclient;
   if (c.window == instanceOwner_ && c.window != None && c.message_type == atoms_.QuarnviewShow) {
-    Reveal();
+    Reveal(TakeStartupId());
     return;
   }
   X11Window* w = WindowOf(c.window);
@@ -269,6 +270,15 @@ float X11Backend::SecondsSinceMidnight() {
 
 namespace {
 
+// A launch's startup id as it may travel between instances: bounded, and
+// printable ASCII only.
+constexpr std::size_t kMaxStartupId = 200;
+
+bool UsableStartupId(const std::string& id) {
+  return !id.empty() && id.size() <= kMaxStartupId &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
 // The instance owner is named as the program's windows are.
 char kOwnerName[] = "quarnview";
 char kOwnerClass[] = "Quarnview";
@@ -289,7 +299,8 @@ bool X11Backend::OtherInstanceRunning() {
   const bool other = owner != None && owner != instanceOwner_;
   if (!other && instanceOwner_ == None) {
     XSetWindowAttributes a{};
-    instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &a);
+    a.event_mask = PropertyChangeMask;  // for ServerTime
+    instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
     XClassHint cls{kOwnerName, kOwnerClass};
     XSetClassHint(dpy_, instanceOwner_, &cls);
     XSetSelectionOwner(dpy_, selection, instanceOwner_, CurrentTime);
@@ -313,7 +324,14 @@ bool X11Backend::QuarnviewOwns(Window owner) {
   return ours;
 }
 
+// The launch's startup id, when its launcher gave one, goes on the owner's
+// window before the request, which the server delivers after it.
 void X11Backend::AskToShow(Window owner) {
+  const char* launch = std::getenv("DESKTOP_STARTUP_ID");
+  const std::string id = launch ? launch : "";
+  if (UsableStartupId(id))
+    XChangeProperty(dpy_, owner, atoms_.QuarnviewStartupId, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(id.data()), static_cast<int>(id.size()));
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = owner;
@@ -321,6 +339,38 @@ void X11Backend::AskToShow(Window owner) {
   e.xclient.format = 32;
   XSendEvent(dpy_, owner, False, NoEventMask, &e);
   XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
+}
+
+// Any client may write the property: what is not a usable id is dropped.
+std::string X11Backend::TakeStartupId() {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string id;
+  if (XGetWindowProperty(dpy_, instanceOwner_, atoms_.QuarnviewStartupId, 0, (kMaxStartupId + 3) / 4, False,
+                         XA_STRING, &type, &format, &count, &after, &data) == Success && data) {
+    if (format == 8 && after == 0) id.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  XDeleteProperty(dpy_, instanceOwner_, atoms_.QuarnviewStartupId);
+  return UsableStartupId(id) ? id : "";
+}
+
+// A change of a property of its own comes back with the server's time.
+Time X11Backend::ServerTime() {
+  XChangeProperty(dpy_, instanceOwner_, atoms_.QuarnviewShow, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  struct Wanted {
+    Window Win;
+    Atom Property;
+  } wanted{instanceOwner_, atoms_.QuarnviewShow};
+  auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const auto* w = reinterpret_cast<const Wanted*>(arg);
+    return e->type == PropertyNotify && e->xproperty.window == w->Win && e->xproperty.atom == w->Property;
+  };
+  XEvent e;
+  XIfEvent(dpy_, &e, matches, reinterpret_cast<XPointer>(&wanted));
+  return e.xproperty.time;
 }
 
 void X11Backend::EndProcess() { _exit(0); }

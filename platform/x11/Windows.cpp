@@ -83,6 +83,8 @@ X11Backend::X11Backend(Display* display)
                      {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden},
                      {"_NET_WM_MOVERESIZE", &atoms_.NetWmMoveResize},
                      {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck},
+                     {"_NET_STARTUP_ID", &atoms_.NetStartupId},
+                     {"_QUARNVIEW_STARTUP_ID", &atoms_.QuarnviewStartupId},
                      {compositor.c_str(), &compositorSelection}};
   char* names[std::size(atoms)];
   Atom interned[std::size(atoms)];
@@ -277,25 +279,49 @@ void X11Backend::SetNormalHints(X11Window& w) {
   XSetWMNormalHints(dpy_, w.Win, &size);
 }
 
+namespace {
+
+// The time a launch's startup id carries, the convention's "_TIME<n>" at its
+// end; 0 when it carries none.
+Time TimeOfStartupId(const std::string& id) {
+  const std::size_t at = id.rfind("_TIME");
+  if (at == std::string::npos) return 0;
+  const std::string digits = id.substr(at + 5);
+  const bool decimal = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits.empty() || digits.size() > 10 || !decimal) return 0;
+  const unsigned long long time = std::stoull(digits);
+  return time <= 0xFFFFFFFFull ? static_cast<Time>(time) : 0;
+}
+
+}  // namespace
+
 // Another start asked for the program: its windows come out of the taskbar
-// and to the front. Mapping an iconic window asks for the normal state; a
-// window manager that activates windows is asked to do so as for a launcher
-// (source 2), since the request comes from the user starting the program.
-void X11Backend::Reveal() {
+// and to the front. Mapping an iconic window
+// asks for the normal state. A window manager that activates windows is
+// asked to, as an application (source 1) does in answer to the user: with
+// the time of the launch, or else the server's time now, and the launch's
+// startup id on the window, as the startup-notification convention has it.
+void X11Backend::Reveal(const std::string& startupId) {
   const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
-  const bool activates = std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetActiveWindow)) !=
-                         supported.end();
+  auto lists = [&](Atom a) {
+    return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
+  };
+  Time time = TimeOfStartupId(startupId);
+  if (time == 0) time = ServerTime();
   for (const auto& w : windows_) {
     if (!w->Shown) continue;
+    if (!startupId.empty())
+      XChangeProperty(dpy_, w->Win, atoms_.NetStartupId, atoms_.Utf8String, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(startupId.data()), static_cast<int>(startupId.size()));
     XMapRaised(dpy_, w->Win);
-    if (!activates) continue;
+    if (!lists(atoms_.NetActiveWindow)) continue;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w->Win;
     e.xclient.message_type = atoms_.NetActiveWindow;
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[0] = 1;
+    e.xclient.data.l[1] = static_cast<long>(time);
     XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
   XFlush(dpy_);

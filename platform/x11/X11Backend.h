@@ -69,7 +69,7 @@ struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
       NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
       NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden, NetWmMoveResize,
-      NetSupportingWmCheck;
+      NetSupportingWmCheck, NetStartupId, QuarnviewStartupId;
 };
 
 class X11Backend : public Backend {
@@ -158,7 +158,10 @@ class X11Backend : public Backend {
   void SetIcon(Window win, const PixelImage& icon);
   void SetNormalHints(X11Window& w);  // WM_NORMAL_HINTS: its one size and where it was placed
   PxRect PrimaryMonitor();  // root coordinates
-  void Reveal();            // maps and raises every window shown so far
+  // Maps, raises and activates every window shown so far; startupId is the
+  // launch's DESKTOP_STARTUP_ID, or "".
+  void Reveal(const std::string& startupId);
+  Time ServerTime();        // the server's time now, from a property change
   void TakeAlphaVisual();
   bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE
   void HandMoveOver(X11Window& w);
@@ -168,6 +171,7 @@ class X11Backend : public Backend {
   // Quarnview's, and asking it to show.
   bool QuarnviewOwns(Window owner);
   void AskToShow(Window owner);
+  std::string TakeStartupId();  // what another start left on instanceOwner_
 
   X11Window* WindowOf(Window win);
   X11Window* WindowUnder(Window frame);  // the window a followed frame holds

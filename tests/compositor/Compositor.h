@@ -29,6 +29,7 @@ class Compositor {
 
   // Empty when it came up; else what went wrong, with its output.
   const std::string& Failure() const { return failure_; }
+  std::string Printed() const { return ReadFile(log_); }  // its output so far
   const std::string& XDisplay() const { return xDisplay_; }
   // What a client of its Xwayland needs: DISPLAY and, for mutter, XAUTHORITY.
   std::vector<std::string> ClientEnv() const;

@@ -207,6 +207,9 @@ class CompositorTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil(kShortly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
     std::this_thread::sleep_for(300ms);
     EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn once restored";
+    // mutter names a request for activation without a time.
+    const std::string printed = compositor->Printed();
+    EXPECT_EQ(printed.find("timestamp of 0"), std::string::npos) << printed;
   }
 
   static bool Iconic(Xvfb& x, Window w) {
