@@ -83,6 +83,8 @@ X11Backend::X11Backend(Display* display)
                      {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden},
                      {"_NET_WM_MOVERESIZE", &atoms_.NetWmMoveResize},
                      {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck},
+                     {"_NET_WM_DESKTOP", &atoms_.NetWmDesktop},
+                     {"_NET_CURRENT_DESKTOP", &atoms_.NetCurrentDesktop},
                      {"_NET_STARTUP_ID", &atoms_.NetStartupId},
                      {"_QUARNVIEW_STARTUP_ID", &atoms_.QuarnviewStartupId},
                      {compositor.c_str(), &compositorSelection}};
@@ -295,8 +297,8 @@ Time TimeOfStartupId(const std::string& id) {
 
 }  // namespace
 
-// Another start asked for the program: its windows come out of the taskbar
-// and to the front. Mapping an iconic window
+// Another start asked for the program: its windows come to the desktop that
+// is shown, out of the taskbar and to the front. Mapping an iconic window
 // asks for the normal state. A window manager that activates windows is
 // asked to, as an application (source 1) does in answer to the user: with
 // the time of the launch, or else the server's time now, and the launch's
@@ -306,6 +308,7 @@ void X11Backend::Reveal(const std::string& startupId) {
   auto lists = [&](Atom a) {
     return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
   };
+  const bool desktops = lists(atoms_.NetWmDesktop) && lists(atoms_.NetCurrentDesktop);
   Time time = TimeOfStartupId(startupId);
   if (time == 0) time = ServerTime();
   for (const auto& w : windows_) {
@@ -313,18 +316,32 @@ void X11Backend::Reveal(const std::string& startupId) {
     if (!startupId.empty())
       XChangeProperty(dpy_, w->Win, atoms_.NetStartupId, atoms_.Utf8String, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(startupId.data()), static_cast<int>(startupId.size()));
+    if (desktops) BringToCurrentDesktop(w->Win);
     XMapRaised(dpy_, w->Win);
-    if (!lists(atoms_.NetActiveWindow)) continue;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w->Win;
-    e.xclient.message_type = atoms_.NetActiveWindow;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;
-    e.xclient.data.l[1] = static_cast<long>(time);
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    if (lists(atoms_.NetActiveWindow)) AskWindowManager(w->Win, atoms_.NetActiveWindow, 1, static_cast<long>(time));
   }
   XFlush(dpy_);
+}
+
+// A window on another virtual desktop is asked onto the one shown; one on
+// every desktop (0xFFFFFFFF) stays so.
+void X11Backend::BringToCurrentDesktop(Window win) {
+  const std::vector<long> current = PropertyLongs(root_, atoms_.NetCurrentDesktop, XA_CARDINAL);
+  const std::vector<long> on = PropertyLongs(win, atoms_.NetWmDesktop, XA_CARDINAL);
+  if (current.empty() || on.empty() || on[0] == current[0] || (on[0] & 0xFFFFFFFF) == 0xFFFFFFFF) return;
+  AskWindowManager(win, atoms_.NetWmDesktop, current[0], 1);
+}
+
+// A request about a window, to whoever manages the root's children.
+void X11Backend::AskWindowManager(Window win, Atom request, long first, long second) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win;
+  e.xclient.message_type = request;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = first;
+  e.xclient.data.l[1] = second;
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 std::vector<long> X11Backend::PropertyLongs(Window win, Atom property, Atom type) {

@@ -69,7 +69,7 @@ struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
       NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
       NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden, NetWmMoveResize,
-      NetSupportingWmCheck, NetStartupId, QuarnviewStartupId;
+      NetSupportingWmCheck, NetWmDesktop, NetCurrentDesktop, NetStartupId, QuarnviewStartupId;
 };
 
 class X11Backend : public Backend {
@@ -158,9 +158,11 @@ class X11Backend : public Backend {
   void SetIcon(Window win, const PixelImage& icon);
   void SetNormalHints(X11Window& w);  // WM_NORMAL_HINTS: its one size and where it was placed
   PxRect PrimaryMonitor();  // root coordinates
-  // Maps, raises and activates every window shown so far; startupId is the
-  // launch's DESKTOP_STARTUP_ID, or "".
+  // Maps, raises and activates every window shown so far, on the desktop
+  // shown; startupId is the launch's DESKTOP_STARTUP_ID, or "".
   void Reveal(const std::string& startupId);
+  void BringToCurrentDesktop(Window win);
+  void AskWindowManager(Window win, Atom request, long first, long second);  // a 32-bit ClientMessage to the root
   Time ServerTime();        // the server's time now, from a property change
   void TakeAlphaVisual();
   bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE

@@ -1,7 +1,7 @@
 // How the program sits on a desktop: centred on the monitor the user looks
 // at (RandR monitors made with xrandr), a second start that brings the
-// running window back (activated as the startup-notification convention
-// has it), one that finds the display
+// running window back (from another virtual desktop too, and activated as
+// the startup-notification convention has it), one that finds the display
 // held by another client, and a drag that a window manager carries out.
 // Drive.h brings GoogleTest, which has to come before Xlib's macros.
 #include "Drive.h"
@@ -251,6 +251,52 @@ TEST_F(SecondStartTest, RestoresTheMinimisedWindowUnderAWindowManager) {
   EXPECT_TRUE(WaitUntil(kShortly, active)) << "the window was not activated";
   EXPECT_FALSE(program.WaitExit(0ms).has_value()) << "the first instance ended";
 }
+
+// Shows another of openbox's virtual desktops, as a pager asks to.
+void ShowDesktop(Xvfb& x, long desktop) {
+  Display* dpy = x.Dpy();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = DefaultRootWindow(dpy);
+  e.xclient.message_type = XInternAtom(dpy, "_NET_CURRENT_DESKTOP", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = desktop;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(dpy, False);
+}
+
+class OtherDesktopTest : public SecondStartTest, public ::testing::WithParamInterface<bool> {};
+
+// The window is on the first desktop, shown or minimised, and the user looks
+// at the second: a second start brings it there, shown and activated.
+TEST_P(OtherDesktopTest, BringsTheWindowToTheDesktopShown) {
+  const bool minimised = GetParam();
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Window root = DefaultRootWindow(server.Dpy());
+  ASSERT_EQ(server.Property(w, "_NET_WM_DESKTOP"), std::vector<long>{0});
+  if (minimised) {
+    ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
+    ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(server, w); })) << "the window did not minimise";
+  }
+  ShowDesktop(server, 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.Property(root, "_NET_CURRENT_DESKTOP") == std::vector<long>{1}; }))
+      << "openbox did not show the second desktop";
+  ASSERT_FALSE(ShownNormally(server, w));
+  EXPECT_EQ(StartAgain(), 0);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return server.Property(w, "_NET_WM_DESKTOP") == std::vector<long>{1}; }))
+      << "the window stayed on its desktop";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return ShownNormally(server, w); })) << "the window is not shown";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    return server.Property(root, "_NET_ACTIVE_WINDOW") == std::vector<long>{static_cast<long>(w)};
+  })) << "the window was not activated";
+  EXPECT_EQ(server.Property(root, "_NET_CURRENT_DESKTOP"), std::vector<long>{1}) << "the desktop shown changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OtherDesktopTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Minimised" : "Shown"); });
 
 TEST_F(SecondStartTest, RaisesACoveredWindowWithoutAWindowManager) {
   const Window w = StartMain();
