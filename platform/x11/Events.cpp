@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform::x11 {
@@ -121,7 +124,7 @@ void X11Backend::OnExpose(XEvent& xe) {
 void X11Backend::OnClientMessage(XEvent& xe) {
   const XClientMessageEvent& c = xe.xclient;
   if (c.window == instanceOwner_ && c.window != None && c.message_type == atoms_.QuarnviewShow) {
-    Reveal();
+    Reveal(TakeStartupId());
     return;
   }
   X11Window* w = WindowOf(c.window);
@@ -265,10 +268,28 @@ float X11Backend::SecondsSinceMidnight() {
   return static_cast<float>(clockSecondOfDay_ + t.tv_nsec / 1e9);
 }
 
+namespace {
+
+// A launch's startup id as it may travel between instances: bounded, and
+// printable ASCII only.
+constexpr std::size_t kMaxStartupId = 200;
+
+bool UsableStartupId(const std::string& id) {
+  return !id.empty() && id.size() <= kMaxStartupId &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+}
+
+// The instance owner is named as the program's windows are.
+char kOwnerName[] = "quarnview";
+char kOwnerClass[] = "Quarnview";
+
+}  // namespace
+
 // One instance per user and display: the owner of a selection named for the
 // user. The server drops the ownership with the connection, so a crashed
 // instance never blocks the next start. A later start asks the owner's
-// window to show the running instance.
+// window to show the running instance; an owner that is not a Quarnview's
+// has no window to show, and the later start says so and does not run.
 bool X11Backend::OtherInstanceRunning() {
   if (dead_) return false;
   const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
@@ -278,21 +299,78 @@ bool X11Backend::OtherInstanceRunning() {
   const bool other = owner != None && owner != instanceOwner_;
   if (!other && instanceOwner_ == None) {
     XSetWindowAttributes a{};
-    instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &a);
+    a.event_mask = PropertyChangeMask;  // for ServerTime
+    instanceOwner_ = XCreateWindow(dpy_, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
+    XClassHint cls{kOwnerName, kOwnerClass};
+    XSetClassHint(dpy_, instanceOwner_, &cls);
     XSetSelectionOwner(dpy_, selection, instanceOwner_, CurrentTime);
   }
   XUngrabServer(dpy_);
-  if (other) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = owner;
-    e.xclient.message_type = atoms_.QuarnviewShow;
-    e.xclient.format = 32;
-    XSendEvent(dpy_, owner, False, NoEventMask, &e);
-    XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
-  }
+  if (other && QuarnviewOwns(owner)) AskToShow(owner);
+  else if (other)
+    std::fprintf(stderr, "quarnview: another instance holds the display (a client that is not Quarnview owns %s); "
+                         "no window was found to bring back\n", name.c_str());
   XFlush(dpy_);
   return other;
+}
+
+bool X11Backend::QuarnviewOwns(Window owner) {
+  XClassHint cls{};
+  if (!XGetClassHint(dpy_, owner, &cls)) return false;
+  const bool ours = cls.res_name && cls.res_class && std::strcmp(cls.res_name, kOwnerName) == 0 &&
+                    std::strcmp(cls.res_class, kOwnerClass) == 0;
+  if (cls.res_name) XFree(cls.res_name);
+  if (cls.res_class) XFree(cls.res_class);
+  return ours;
+}
+
+// The launch's startup id, when its launcher gave one, goes on the owner's
+// window before the request, which the server delivers after it.
+void X11Backend::AskToShow(Window owner) {
+  const char* launch = std::getenv("DESKTOP_STARTUP_ID");
+  const std::string id = launch ? launch : "";
+  if (UsableStartupId(id))
+    XChangeProperty(dpy_, owner, atoms_.QuarnviewStartupId, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(id.data()), static_cast<int>(id.size()));
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = owner;
+  e.xclient.message_type = atoms_.QuarnviewShow;
+  e.xclient.format = 32;
+  XSendEvent(dpy_, owner, False, NoEventMask, &e);
+  XSync(dpy_, False);  // the process ends next; the server may drop what it has not read yet
+}
+
+// Any client may write the property: what is not a usable id is dropped.
+std::string X11Backend::TakeStartupId() {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string id;
+  if (XGetWindowProperty(dpy_, instanceOwner_, atoms_.QuarnviewStartupId, 0, (kMaxStartupId + 3) / 4, False,
+                         XA_STRING, &type, &format, &count, &after, &data) == Success && data) {
+    if (format == 8 && after == 0) id.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  XDeleteProperty(dpy_, instanceOwner_, atoms_.QuarnviewStartupId);
+  return UsableStartupId(id) ? id : "";
+}
+
+// A change of a property of its own comes back with the server's time.
+Time X11Backend::ServerTime() {
+  XChangeProperty(dpy_, instanceOwner_, atoms_.QuarnviewShow, XA_STRING, 8, PropModeAppend, nullptr, 0);
+  struct Wanted {
+    Window Win;
+    Atom Property;
+  } wanted{instanceOwner_, atoms_.QuarnviewShow};
+  auto matches = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    const auto* w = reinterpret_cast<const Wanted*>(arg);
+    return e->type == PropertyNotify && e->xproperty.window == w->Win && e->xproperty.atom == w->Property;
+  };
+  XEvent e;
+  XIfEvent(dpy_, &e, matches, reinterpret_cast<XPointer>(&wanted));
+  return e.xproperty.time;
 }
 
 void X11Backend::EndProcess() { _exit(0); }

@@ -83,6 +83,10 @@ X11Backend::X11Backend(Display* display, PxSize largestWindow)
                      {"_NET_WM_STATE_HIDDEN", &atoms_.NetWmStateHidden},
                      {"_NET_WM_MOVERESIZE", &atoms_.NetWmMoveResize},
                      {"_NET_SUPPORTING_WM_CHECK", &atoms_.NetSupportingWmCheck},
+                     {"_NET_WM_DESKTOP", &atoms_.NetWmDesktop},
+                     {"_NET_CURRENT_DESKTOP", &atoms_.NetCurrentDesktop},
+                     {"_NET_STARTUP_ID", &atoms_.NetStartupId},
+                     {"_QUARNVIEW_STARTUP_ID", &atoms_.QuarnviewStartupId},
                      {compositor.c_str(), &compositorSelection}};
   char* names[std::size(atoms)];
   Atom interned[std::size(atoms)];
@@ -146,6 +150,7 @@ NativeWindow* X11Backend::CreateWindow(const WindowOptions& options) {
     w->Win = XCreateWindow(dpy_, root_, 0, 0, w->Width, w->Height, 0, depth_, InputOutput, visual_,
                            CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
     SetProperties(*w, options);
+    SetNormalHints(*w);
   }
   windows_.push_back(std::move(w));
   return windows_.back().get();
@@ -238,7 +243,9 @@ void X11Backend::ResizeWindow(NativeWindow* native, int width, int height) {
   auto* w = static_cast<X11Window*>(native);
   w->Width = scale_.ToDevice(std::max(1, width));
   w->Height = scale_.ToDevice(std::max(1, height));
-  if (!dead_) XResizeWindow(dpy_, w->Win, w->Width, w->Height);
+  if (dead_) return;
+  XResizeWindow(dpy_, w->Win, w->Width, w->Height);
+  SetNormalHints(*w);
 }
 
 void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
@@ -248,41 +255,93 @@ void X11Backend::ShowWindow(NativeWindow* native, bool centre) {
     // The position is set before mapping and marked as the program's and
     // the user's, so that a window manager keeps it.
     const PxRect area = PrimaryMonitor(dpy_);
-    XSizeHints size{};
-    size.flags = PPosition | USPosition | PSize;
-    size.x = CentredStart(area.Left, area.Right - area.Left, w->Width);
-    size.y = CentredStart(area.Top, area.Bottom - area.Top, w->Height);
-    size.width = w->Width;
-    size.height = w->Height;
-    XMoveWindow(dpy_, w->Win, size.x, size.y);
-    XSetWMNormalHints(dpy_, w->Win, &size);
+    w->Placed = true;
+    w->X = CentredStart(area.Left, area.Right - area.Left, w->Width);
+    w->Y = CentredStart(area.Top, area.Bottom - area.Top, w->Height);
+    XMoveWindow(dpy_, w->Win, w->X, w->Y);
+    SetNormalHints(*w);
   }
   w->Shown = true;
   XMapRaised(dpy_, w->Win);
 }
 
-// Another start asked for the program: its windows come out of the taskbar
-// and to the front. Mapping an iconic window asks for the normal state; a
-// window manager that activates windows is asked to do so as for a launcher
-// (source 2), since the request comes from the user starting the program.
-void X11Backend::Reveal() {
+// The window has one size: its minimum and maximum are that size, the ICCCM
+// way to say so, and tiling window managers float such a window rather than
+// stretch it into a tile. The place it was centred on goes with it.
+void X11Backend::SetNormalHints(X11Window& w) {
+  XSizeHints size{};
+  size.flags = PSize | PMinSize | PMaxSize;
+  size.width = size.min_width = size.max_width = w.Width;
+  size.height = size.min_height = size.max_height = w.Height;
+  if (w.Placed) {
+    size.flags |= PPosition | USPosition;
+    size.x = w.X;
+    size.y = w.Y;
+  }
+  XSetWMNormalHints(dpy_, w.Win, &size);
+}
+
+namespace {
+
+// The time a launch's startup id carries, the convention's "_TIME<n>" at its
+// end; 0 when it carries none.
+Time TimeOfStartupId(const std::string& id) {
+  const std::size_t at = id.rfind("_TIME");
+  if (at == std::string::npos) return 0;
+  const std::string digits = id.substr(at + 5);
+  const bool decimal = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits.empty() || digits.size() > 10 || !decimal) return 0;
+  const unsigned long long time = std::stoull(digits);
+  return time <= 0xFFFFFFFFull ? static_cast<Time>(time) : 0;
+}
+
+}  // namespace
+
+// Another start asked for the program: its windows come to the desktop that
+// is shown, out of the taskbar and to the front. Mapping an iconic window
+// asks for the normal state. A window manager that activates windows is
+// asked to, as an application (source 1) does in answer to the user: with
+// the time of the launch, or else the server's time now, and the launch's
+// startup id on the window, as the startup-notification convention has it.
+void X11Backend::Reveal(const std::string& startupId) {
   const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
-  const bool activates = std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetActiveWindow)) !=
-                         supported.end();
+  auto lists = [&](Atom a) {
+    return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
+  };
+  const bool desktops = lists(atoms_.NetWmDesktop) && lists(atoms_.NetCurrentDesktop);
+  Time time = TimeOfStartupId(startupId);
+  if (time == 0) time = ServerTime();
   for (const auto& w : windows_) {
     if (!w->Shown) continue;
+    if (!startupId.empty())
+      XChangeProperty(dpy_, w->Win, atoms_.NetStartupId, atoms_.Utf8String, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(startupId.data()), static_cast<int>(startupId.size()));
+    if (desktops) BringToCurrentDesktop(w->Win);
     XMapRaised(dpy_, w->Win);
-    if (!activates) continue;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w->Win;
-    e.xclient.message_type = atoms_.NetActiveWindow;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    if (lists(atoms_.NetActiveWindow)) AskWindowManager(w->Win, atoms_.NetActiveWindow, 1, static_cast<long>(time));
   }
   XFlush(dpy_);
+}
+
+// A window on another virtual desktop is asked onto the one shown; one on
+// every desktop (0xFFFFFFFF) stays so.
+void X11Backend::BringToCurrentDesktop(Window win) {
+  const std::vector<long> current = PropertyLongs(root_, atoms_.NetCurrentDesktop, XA_CARDINAL);
+  const std::vector<long> on = PropertyLongs(win, atoms_.NetWmDesktop, XA_CARDINAL);
+  if (current.empty() || on.empty() || on[0] == current[0] || (on[0] & 0xFFFFFFFF) == 0xFFFFFFFF) return;
+  AskWindowManager(win, atoms_.NetWmDesktop, current[0], 1);
+}
+
+// A request about a window, to whoever manages the root's children.
+void X11Backend::AskWindowManager(Window win, Atom request, long first, long second) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win;
+  e.xclient.message_type = request;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = first;
+  e.xclient.data.l[1] = second;
+  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 std::vector<long> X11Backend::PropertyLongs(Window win, Atom property, Atom type) {

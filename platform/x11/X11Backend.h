@@ -37,6 +37,8 @@ struct X11Picture : NativePicture {
 struct X11Window : NativeWindow {
   Window Win = None;
   int Width = 0, Height = 0;
+  bool Placed = false;       // centred at its first showing, at X, Y (root coordinates)
+  int X = 0, Y = 0;
   unsigned long BackPixel = 0;
   const X11Picture* Picture = nullptr;
   PxRect ExposeArea;         // gathered over one Expose series
@@ -67,7 +69,7 @@ struct Atoms {
   Atom WmProtocols, WmDelete, NetWmName, NetWmIcon, NetWmPid, NetWmState, NetWmStateSkipTaskbar,
       NetWmStateSkipPager, NetWmWindowType, NetWmWindowTypeSplash, NetWmWindowTypeNormal, NetSupported,
       NetActiveWindow, QuarnviewShow, MotifWmHints, Utf8String, WmState, NetWmStateHidden, NetWmMoveResize,
-      NetSupportingWmCheck;
+      NetSupportingWmCheck, NetWmDesktop, NetCurrentDesktop, NetStartupId, QuarnviewStartupId;
 };
 
 class X11Backend : public Backend {
@@ -156,11 +158,23 @@ class X11Backend : public Backend {
   // Window properties (Windows.cpp)
   void SetProperties(X11Window& w, const WindowOptions& options);
   void SetIcon(Window win, const PixelImage& icon);
-  void Reveal();  // maps and raises every window shown so far
+  void SetNormalHints(X11Window& w);  // WM_NORMAL_HINTS: its one size and where it was placed
+  // Maps, raises and activates every window shown so far, on the desktop
+  // shown; startupId is the launch's DESKTOP_STARTUP_ID, or "".
+  void Reveal(const std::string& startupId);
+  void BringToCurrentDesktop(Window win);
+  void AskWindowManager(Window win, Atom request, long first, long second);  // a 32-bit ClientMessage to the root
+  Time ServerTime();        // the server's time now, from a property change
   void TakeAlphaVisual();
   bool WindowManagerMoves();  // a running window manager takes _NET_WM_MOVERESIZE
   void HandMoveOver(X11Window& w);
   std::vector<long> PropertyLongs(Window win, Atom property, Atom type);  // 32-bit items
+
+  // The single instance (Events.cpp): whether the selection's owner is a
+  // Quarnview's, and asking it to show.
+  bool QuarnviewOwns(Window owner);
+  void AskToShow(Window owner);
+  std::string TakeStartupId();  // what another start left on instanceOwner_
 
   X11Window* WindowOf(Window win);
   X11Window* WindowUnder(Window frame);  // the window a followed frame holds

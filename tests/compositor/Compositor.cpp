@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <glob.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -29,16 +31,21 @@ namespace {
 constexpr Duration kStartTimeout = 20s;
 // Where Debian's kwin-wayland puts it.
 constexpr const char* kKwin = "/usr/bin/kwin_wayland";
+// sway refuses to run as root; run as root, the tests start it as this
+// system user (tools/test makes it).
+constexpr const char* kSwayUser = "quarnview-test";
 
-// In a forked child: a process group of its own, its output to the log.
+// In a forked child: a process group of its own, its output to the log,
+// run as the user given.
 [[noreturn]] void ExecAsGroup(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                              const std::string& log) {
+                              const std::string& log, uid_t uid, gid_t gid) {
   setpgid(0, 0);
   const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int null = open("/dev/null", O_RDWR);
   dup2(null, 0);
   dup2(out, 1);
   dup2(out, 2);
+  if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
   ExecWith(argv, env);
 }
 
@@ -61,7 +68,7 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
 
 }  // namespace
 
-Compositor::Compositor(Xvfb& outer, Kind kind) {
+Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()) {
   runtime_ = TempPath("runtime");
   log_ = runtime_ + ".log";
   if (mkdir(runtime_.c_str(), 0700) != 0) {
@@ -83,15 +90,19 @@ Compositor::Compositor(Xvfb& outer, Kind kind) {
     argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
             "--width=" + std::to_string(kNestedWidth), "--height=" + std::to_string(kNestedHeight)};
     announced = std::regex("xserver listening on display (:[0-9]+)");
+  } else if (kind == Kind::Sway) {
+    if (!PrepareSway(env, announcedIn)) return;
+    argv = {"sway"};
   } else if (!PrepareKwin(outer, argv, env, announcedIn)) {
     return;
   }
   group_ = fork();
-  if (group_ == 0) ExecAsGroup(argv, env, log_);
+  if (group_ == 0) ExecAsGroup(argv, env, log_, uid_, gid_);
   if (group_ < 0) {
     Fail("cannot fork");
     return;
   }
+  if (kind == Kind::Sway && !AskSwayForDisplay(announcedIn)) return;
   std::smatch m;
   std::string text;
   if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); })) {
@@ -144,6 +155,60 @@ bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, 
           "--xwayland", "--width", std::to_string(kNestedWidth), "--height", std::to_string(kNestedHeight),
           "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", announce};
   return true;
+}
+
+// sway with its default configuration, nested through wlroots' X11 backend
+// and drawing with pixman (no GPU). Run as root, it is another user's,
+// whose runtime directory this is.
+bool Compositor::PrepareSway(std::vector<std::string>& env, std::string& announcedIn) {
+  announcedIn = runtime_ + "/display";
+  if (geteuid() == 0) {
+    const passwd* user = getpwnam(kSwayUser);
+    if (!user)
+      return Fail(std::string("sway refuses root, and there is no user ") + kSwayUser +
+                  " to run it as (useradd --system " + kSwayUser + ")");
+    uid_ = user->pw_uid;
+    gid_ = user->pw_gid;
+    if (chown(runtime_.c_str(), uid_, gid_) != 0) return Fail("cannot hand " + runtime_ + " to " + kSwayUser);
+  }
+  env.insert(env.end(), {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"});
+  return true;
+}
+
+// sway names its Xwayland display only to the programs it starts: once it
+// listens, it is asked to start one that writes DISPLAY down, after letting
+// this process's user into a server that is another user's.
+bool Compositor::AskSwayForDisplay(const std::string& announcedIn) {
+  if (!WaitUntil(kStartTimeout, [&] {
+        glob_t found{};
+        if (glob((runtime_ + "/sway-ipc.*.sock").c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+          swaySocket_ = found.gl_pathv[0];
+        globfree(&found);
+        return !swaySocket_.empty();
+      }))
+    return Fail("sway never listened for its messages");
+  // sway splits a command at ';' and ',': the lines go in a script.
+  const std::string announce = runtime_ + "/announce";
+  {
+    std::ofstream script(announce);
+    script << "#!/bin/sh\n";
+    if (uid_ != geteuid()) script << "xhost +si:localuser:" << getpwuid(geteuid())->pw_name << "\n";
+    script << "echo \"$DISPLAY\" > " << announcedIn << "\n";
+  }
+  if (chmod(announce.c_str(), 0755) != 0) return Fail("cannot make " + announce);
+  // The socket may be there a moment before sway takes messages on it.
+  const std::string err = TempPath("swaymsg-stderr");
+  if (!WaitUntil(kStartTimeout, [&] {
+        return Child::Start("swaymsg", {}, err, {"-s", swaySocket_, "exec", announce}).WaitExit(kStartTimeout) == 0;
+      }))
+    return Fail("swaymsg exec failed: " + ReadFile(err));
+  return true;
+}
+
+std::string Compositor::SwayQuery(const std::string& type) const {
+  const std::string answer = TempPath("swaymsg");
+  Child swaymsg = Child::Start("swaymsg", {}, answer + ".stderr", {"-s", swaySocket_, "-r", "-t", type}, answer);
+  return swaymsg.WaitExit(kStartTimeout) == 0 ? ReadFile(answer) : "";
 }
 
 Compositor::~Compositor() {

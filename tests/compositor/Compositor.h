@@ -20,7 +20,7 @@ constexpr int kNestedWidth = kScreenWidth - 64, kNestedHeight = kScreenHeight - 
 
 class Compositor {
  public:
-  enum class Kind { Mutter, Weston, Kwin };
+  enum class Kind { Mutter, Weston, Kwin, Sway };
   // Starts it on the outer server and waits for its Xwayland and its window.
   Compositor(Xvfb& outer, Kind kind);
   ~Compositor();
@@ -29,6 +29,7 @@ class Compositor {
 
   // Empty when it came up; else what went wrong, with its output.
   const std::string& Failure() const { return failure_; }
+  std::string Printed() const { return ReadFile(log_); }  // its output so far
   const std::string& XDisplay() const { return xDisplay_; }
   // What a client of its Xwayland needs: DISPLAY and, for mutter, XAUTHORITY.
   std::vector<std::string> ClientEnv() const;
@@ -36,14 +37,22 @@ class Compositor {
   Geometry Output() const { return output_; }
   // Brings the outer pointer into the compositor's window from outside.
   void EnterPointer(Xvfb& outer) const;
+  // sway's answer to `swaymsg -t <type>` (JSON), or "" when it gave none.
+  std::string SwayQuery(const std::string& type) const;
 
  private:
   bool Fail(const std::string& why);
   // kwin's command line and environment; false when it cannot run.
   bool PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env, std::string& announcedIn);
+  // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
+  bool PrepareSway(std::vector<std::string>& env, std::string& announcedIn);
+  bool AskSwayForDisplay(const std::string& announcedIn);
 
   pid_t group_ = -1;  // the compositor, its Xwayland and its helpers
   std::string runtime_, log_, xDisplay_, xauthority_, failure_;
+  std::string swaySocket_;  // sway's IPC socket
+  uid_t uid_ = 0;           // who the compositor runs as: this process's user but for sway as root
+  gid_t gid_ = 0;
   Geometry output_;
 };
 

@@ -1,14 +1,16 @@
 // Quarnview under real compositors through Xwayland: mutter (GNOME's), kwin
-// (Plasma's) and weston, each nested on a private Xvfb. Outside the outline
-// the desktop shows through, also where the window was before a drag, a drag
-// through the compositor's own seat moves the window, and a minimised
-// Quarnview draws nothing until a second start brings it back, under mutter,
-// which keeps a minimised window mapped, as under kwin, which unmaps it.
+// (Plasma's), weston and sway (a tiling one), each nested on a private Xvfb.
+// Outside the outline the desktop shows through, also where the window was
+// before a drag, a drag through the compositor's own seat moves the window,
+// a minimised Quarnview draws nothing until a second start brings it back,
+// under mutter, which keeps a minimised window mapped, as under kwin, which
+// unmaps it, and sway floats the window instead of tiling it.
 #include "Compositor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include "../e2e/Drive.h"
@@ -205,6 +207,9 @@ class CompositorTest : public ::testing::Test {
     EXPECT_TRUE(WaitUntil(kShortly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
     std::this_thread::sleep_for(300ms);
     EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn once restored";
+    // mutter names a request for activation without a time.
+    const std::string printed = compositor->Printed();
+    EXPECT_EQ(printed.find("timestamp of 0"), std::string::npos) << printed;
   }
 
   static bool Iconic(Xvfb& x, Window w) {
@@ -229,6 +234,19 @@ bool ThroughAShadow(uint32_t seen, uint32_t behind) {
   return true;
 }
 
+// The type of sway's container that holds the X window, from its tree: the
+// last "type" before the window's id, since a container's own keys come
+// before its children.
+std::string SwayContainerType(const std::string& tree, Window w) {
+  const std::size_t at = tree.find("\"window\": " + std::to_string(w) + ",");
+  if (at == std::string::npos) return "";
+  const std::string before = tree.substr(0, at);
+  const std::regex type("\"type\": \"([a-z_]+)\"");
+  std::string last;
+  for (auto it = std::sregex_iterator(before.begin(), before.end(), type); it != std::sregex_iterator(); ++it)
+    last = (*it)[1];
+  return last;
+}
 
 TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
   ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
@@ -323,6 +341,21 @@ TEST_F(CompositorTest, UnderWestonADragThroughTheSeatMovesTheWindow) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ExpectDragFollows(w);
+}
+
+// sway tiles a window that can take any size and floats one that has a
+// single size: the window keeps its own size, and a drag on the skin is
+// sway's move.
+TEST_F(CompositorTest, UnderSwayTheWindowFloatsAndADragThroughTheSeatMovesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Sway));
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::string tree;
+  auto floating = [&] { return SwayContainerType(tree = compositor->SwayQuery("get_tree"), w) == "floating_con"; };
+  EXPECT_TRUE(WaitUntil(kShortly, floating)) << "not floating: " << SwayContainerType(tree, w);
+  const Geometry g = ExpectDragFollows(w);
+  EXPECT_EQ(g.Width, kWidth);
+  EXPECT_EQ(g.Height, kHeight);
 }
 
 }  // namespace

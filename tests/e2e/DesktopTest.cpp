@@ -1,13 +1,20 @@
 // How the program sits on a desktop: centred on the monitor the user looks
 // at (RandR monitors made with xrandr), a second start that brings the
-// running window back, and a drag that a window manager carries out.
+// running window back (from another virtual desktop too, and activated as
+// the startup-notification convention has it), one that finds the display
+// held by another client, and a drag that a window manager carries out.
 // Drive.h brings GoogleTest, which has to come before Xlib's macros.
 #include "Drive.h"
 #include "Places.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -100,14 +107,134 @@ bool ShownNormally(Xvfb& x, Window w) {
 
 class SecondStartTest : public CopiedProgramTest {
  protected:
-  // A second start of the same program; it should end at once.
-  std::optional<int> StartAgain() {
+  // A second start of the same program, with its launcher's startup id or
+  // none; it should end at once.
+  std::optional<int> StartAgain(const char* startupId = nullptr) {
+    const std::string id = startupId ? std::string("DESKTOP_STARTUP_ID=") + startupId : "DESKTOP_STARTUP_ID";
     Child second = Child::Start(dir.Path() + "/quarnview",
-                                {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state"},
-                                dir.Path() + "/second-stderr");
+                                {"DISPLAY=" + server.Name(), "XDG_STATE_HOME=" + dir.Path() + "/state", id},
+                                secondStderr);
     return second.WaitExit(2s);
   }
+  std::string secondStderr = dir.Path() + "/second-stderr";
 };
+
+// Another client owns the instance selection: the start refuses to run, as
+// it would beside a Quarnview, and says why nothing comes back.
+TEST_F(SecondStartTest, SaysSoWhenTheDisplayIsHeldByAnotherClient) {
+  Display* dpy = server.Dpy();
+  const Window holder = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  const std::string name = "_QUARNVIEW_S" + std::to_string(getuid());
+  XSetSelectionOwner(dpy, XInternAtom(dpy, name.c_str(), False), holder, CurrentTime);
+  XSync(dpy, False);
+  EXPECT_EQ(StartAgain(), 0);
+  const std::string err = ReadFile(secondStderr);
+  EXPECT_NE(err.find("another instance holds the display"), std::string::npos) << err;
+  EXPECT_NE(err.find("no window was found to bring back"), std::string::npos) << err;
+  EXPECT_EQ(FindClient(server, "Quarnview"), None) << "it started after all";
+}
+
+// A window manager of the test's own, on a connection and thread of its own:
+// it maps and configures what asks to be, lists _NET_ACTIVE_WINDOW, and
+// keeps the requests for it.
+class RecordingWindowManager {
+ public:
+  explicit RecordingWindowManager(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+    if (!dpy_) return;
+    const Window root = DefaultRootWindow(dpy_);
+    active_ = XInternAtom(dpy_, "_NET_ACTIVE_WINDOW", False);
+    XChangeProperty(dpy_, root, XInternAtom(dpy_, "_NET_SUPPORTED", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&active_), 1);
+    XSelectInput(dpy_, root, SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(dpy_, False);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RecordingWindowManager() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool Ok() const { return dpy_ != nullptr; }
+  std::vector<XClientMessageEvent> Activations() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return activations_;
+  }
+
+ private:
+  void Serve() {
+    pollfd connection{ConnectionNumber(dpy_), POLLIN, 0};
+    while (!stop_) {
+      if (!XPending(dpy_)) {
+        poll(&connection, 1, 20);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(dpy_, &e);
+      if (e.type == MapRequest) {
+        XMapWindow(dpy_, e.xmaprequest.window);
+      } else if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& c = e.xconfigurerequest;
+        XWindowChanges changes{c.x, c.y, c.width, c.height, c.border_width, c.above, c.detail};
+        XConfigureWindow(dpy_, c.window, static_cast<unsigned int>(c.value_mask), &changes);
+      } else if (e.type == ClientMessage && e.xclient.message_type == active_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        activations_.push_back(e.xclient);
+      }
+      XFlush(dpy_);
+    }
+  }
+
+  Display* dpy_;
+  Atom active_ = None;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<XClientMessageEvent> activations_;
+  std::thread thread_;
+};
+
+struct ActivationCase {
+  const char* Name;
+  const char* StartupId;   // the second start's DESKTOP_STARTUP_ID, or none
+  unsigned long Time;      // the time the request carries; 0: the server's, whatever it is but 0
+  bool IdOnTheWindow;      // _NET_STARTUP_ID is the id given
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.Name; }
+
+class ActivationTest : public SecondStartTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+// The request for activation comes from the application (source 1) with a
+// real time, never 0: the launch's, or the server's when the launch gave none.
+TEST_P(ActivationTest, AsksForActivationWithTheLaunchsTime) {
+  const ActivationCase& c = GetParam();
+  RecordingWindowManager manager(server.Name());
+  ASSERT_TRUE(manager.Ok());
+  const Window w = StartMain({"DESKTOP_STARTUP_ID"});
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  EXPECT_EQ(StartAgain(c.StartupId), 0);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return !manager.Activations().empty(); })) << "no _NET_ACTIVE_WINDOW";
+  const XClientMessageEvent a = manager.Activations().back();
+  EXPECT_EQ(a.window, w);
+  EXPECT_EQ(a.data.l[0], 1) << "not from an application";
+  if (c.Time != 0) EXPECT_EQ(static_cast<unsigned long>(a.data.l[1]), c.Time);
+  else EXPECT_NE(a.data.l[1], 0) << "timestamp 0";
+  const Text id = TextProperty(server, w, "_NET_STARTUP_ID");
+  if (c.IdOnTheWindow) EXPECT_EQ(id.Value, c.StartupId);
+  else EXPECT_EQ(id.Type, "") << "the window carries \"" << id.Value << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartupIds, ActivationTest,
+    ::testing::Values(ActivationCase{"NoneGiven", nullptr, 0, false},
+                      ActivationCase{"WithItsTime", "launcher-12-quarnview-0_TIME123456", 123456, true},
+                      ActivationCase{"WithoutATime", "launcher-12-quarnview-0", 0, true},
+                      ActivationCase{"TimeNotANumber", "launcher_TIMEnow", 0, true},
+                      ActivationCase{"ControlCharacters", "launcher\n_TIME123456", 0, false},
+                      ActivationCase{"TooLong", "launcher-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                                                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                                                "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_TIME7",
+                                     0, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SecondStartTest, RestoresTheMinimisedWindowUnderAWindowManager) {
   ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
@@ -124,6 +251,52 @@ TEST_F(SecondStartTest, RestoresTheMinimisedWindowUnderAWindowManager) {
   EXPECT_TRUE(WaitUntil(kShortly, active)) << "the window was not activated";
   EXPECT_FALSE(program.WaitExit(0ms).has_value()) << "the first instance ended";
 }
+
+// Shows another of openbox's virtual desktops, as a pager asks to.
+void ShowDesktop(Xvfb& x, long desktop) {
+  Display* dpy = x.Dpy();
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = DefaultRootWindow(dpy);
+  e.xclient.message_type = XInternAtom(dpy, "_NET_CURRENT_DESKTOP", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = desktop;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(dpy, False);
+}
+
+class OtherDesktopTest : public SecondStartTest, public ::testing::WithParamInterface<bool> {};
+
+// The window is on the first desktop, shown or minimised, and the user looks
+// at the second: a second start brings it there, shown and activated.
+TEST_P(OtherDesktopTest, BringsTheWindowToTheDesktopShown) {
+  const bool minimised = GetParam();
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Window root = DefaultRootWindow(server.Dpy());
+  ASSERT_EQ(server.Property(w, "_NET_WM_DESKTOP"), std::vector<long>{0});
+  if (minimised) {
+    ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
+    ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(server, w); })) << "the window did not minimise";
+  }
+  ShowDesktop(server, 1);
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.Property(root, "_NET_CURRENT_DESKTOP") == std::vector<long>{1}; }))
+      << "openbox did not show the second desktop";
+  ASSERT_FALSE(ShownNormally(server, w));
+  EXPECT_EQ(StartAgain(), 0);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return server.Property(w, "_NET_WM_DESKTOP") == std::vector<long>{1}; }))
+      << "the window stayed on its desktop";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return ShownNormally(server, w); })) << "the window is not shown";
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    return server.Property(root, "_NET_ACTIVE_WINDOW") == std::vector<long>{static_cast<long>(w)};
+  })) << "the window was not activated";
+  EXPECT_EQ(server.Property(root, "_NET_CURRENT_DESKTOP"), std::vector<long>{1}) << "the desktop shown changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, OtherDesktopTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Minimised" : "Shown"); });
 
 TEST_F(SecondStartTest, RaisesACoveredWindowWithoutAWindowManager) {
   const Window w = StartMain();
