@@ -6,12 +6,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <malloc.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cmath>
 #include <string>
 
 namespace platform::x11 {
@@ -256,15 +257,35 @@ void X11Backend::Settle() {
   malloc_trim(0);
 }
 
-// The loop's pace is fixed: the whole interval is slept, whatever arrives.
-void X11Backend::Sleep(int ms) {
+// Whether a press or a release waits in the queue (nothing is taken off it).
+bool X11Backend::ButtonQueued() {
+  bool found = false;
+  XEvent e;
+  XCheckIfEvent(
+      dpy_, &e,
+      [](Display*, XEvent* event, XPointer found) {
+        if (event->type == ButtonPress || event->type == ButtonRelease) *reinterpret_cast<bool*>(found) = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&found));
+  return found;
+}
+
+// The pause waits on the connection: whatever arrives is read, and a
+// button's press or release ends it.
+bool X11Backend::WaitForButton(int ms) {
   Flush();
   // Pixels read back serve one burst of reads (the start-up mask scan) and
   // are not kept for the rest of the run.
   for (auto& s : surfaces_) DropSnapshot(*s);
   if (!settled_) Settle();
-  timespec left{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  const double end = MonotonicSeconds() + ms / 1000.0;
+  pollfd connection{dead_ ? -1 : ConnectionNumber(dpy_), POLLIN, 0};
+  for (;;) {
+    if (!dead_ && ButtonQueued()) return true;
+    const int left = static_cast<int>(std::ceil((end - MonotonicSeconds()) * 1000.0));
+    if (left <= 0) return false;
+    if (poll(&connection, 1, left) > 0 && !dead_) XEventsQueued(dpy_, QueuedAfterReading);
   }
 }
 

@@ -113,7 +113,7 @@ class X11Backend : public Backend {
 
   void PumpEvents(EventSink& sink) override;
   void Flush() override;
-  void Sleep(int ms) override;
+  bool WaitForButton(int ms) override;
   double MonotonicSeconds() override;
   float SecondsSinceMidnight() override;
   bool OtherInstanceRunning() override;
@@ -139,6 +139,7 @@ class X11Backend : public Backend {
   void ReadState(X11Window& w);
   void Restate(X11Window& w);  // what the pump's events changed, then UpdateVisible
   void UpdateVisible(X11Window& w);
+  bool ButtonQueued();
   void Deliver(const InputEvent& e);
 
   // Drawing helpers (Surfaces.cpp)
