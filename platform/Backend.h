@@ -123,7 +123,11 @@ class Backend {
   virtual void PumpEvents(EventSink& sink) = 0;
   // Sends everything drawn so far to the screen.
   virtual void Flush() = 0;
-  virtual void Sleep(int ms) = 0;
+  // The loop's pause: sends what was drawn to the screen, then gives the
+  // processor up for ms at most. True, as soon as it comes, when a mouse
+  // button is pressed or released in one of the windows meanwhile; the
+  // press waits in the queue for the next pump.
+  virtual bool WaitForButton(int ms) = 0;
   virtual double MonotonicSeconds() = 0;
   virtual float SecondsSinceMidnight() = 0;
   // True when another instance runs; it is asked to show its windows.

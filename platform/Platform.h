@@ -18,7 +18,10 @@ void InitRuntime();
 float Timer();
 
 // Gives the processor up for at least `ms` milliseconds. Everything drawn so
-// far reaches the screen before the sleep starts.
+// far reaches the screen before the sleep starts. A mouse button pressed or
+// released meanwhile is handled as it comes, with every event pending before
+// it, as DoEvents would (timers wait for DoEvents); then the rest of the
+// time is slept.
 void Sleep(int ms);
 
 // Runs every pending event handler of every window, fires the timers that are

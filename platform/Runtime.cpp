@@ -12,7 +12,6 @@ PerfSource* gPerf = nullptr;
 }
 
 float Timer() { return TheBackend().SecondsSinceMidnight(); }
-void Sleep(int ms) { TheBackend().Sleep(ms); }
 bool PrevInstance() { return TheBackend().OtherInstanceRunning(); }
 void EndProcess() {
   TheBackend().EndProcess();

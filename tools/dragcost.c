@@ -15,13 +15,9 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kSkinX = 200, kSkinY = 24, kSpan = 200 };
+#include "quarnwin.h"
 
-static double now_s(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
-}
+enum { kSkinX = 200, kSkinY = 24, kSpan = 200 };
 
 /* utime + stime of the process, in seconds */
 static double cpu_s(int pid) {
@@ -36,28 +32,6 @@ static double cpu_s(int pid) {
   unsigned long ut = 0, st = 0;
   if (!p || sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &ut, &st) != 2) return -1;
   return (double)(ut + st) / sysconf(_SC_CLK_TCK);
-}
-
-static Window find(Display *d, const char *name) {
-  Window root, parent, *kids = NULL, found = None;
-  unsigned int n = 0;
-  Atom net = XInternAtom(d, "_NET_WM_NAME", False);
-  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n)) return None;
-  for (unsigned int i = 0; i < n && found == None; ++i) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = NULL;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state != IsViewable) continue;
-    if (XGetWindowProperty(d, kids[i], net, 0, 64, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-            Success && data) {
-      if (count == strlen(name) && memcmp(data, name, count) == 0) found = kids[i];
-      XFree(data);
-    }
-  }
-  if (kids) XFree(kids);
-  return found;
 }
 
 static void place(Display *d, Window w, int *x, int *y) {
@@ -81,12 +55,8 @@ int main(int argc, char **argv) {
   const int pid = atoi(argv[2]);
   Display *d = XOpenDisplay(NULL);
   if (!d) return 1;
-  Window w = None;
-  for (int i = 0; i < 200 && (w = find(d, "Quarnview")) == None; ++i) usleep(50000);
-  if (w == None) {
-    fprintf(stderr, "no Quarnview window\n");
-    return 1;
-  }
+  const Window w = wait_for_main(d);
+  if (w == None) return 1;
   sleep(1);
   int left, top;
   place(d, w, &left, &top);

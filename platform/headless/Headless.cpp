@@ -81,7 +81,9 @@ HeadlessBackend& Install() {
 
 void HeadlessBackend::SetClock(double secondsSinceMidnight) { clock_ = std::fmod(secondsSinceMidnight, kDay); }
 
-void HeadlessBackend::QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button, int shift) {
+namespace {
+
+InputEvent MouseEvent(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button, int shift) {
   InputEvent e;
   e.What = kind;
   e.Window = form.Native();
@@ -89,7 +91,23 @@ void HeadlessBackend::QueueMouse(InputEvent::Kind kind, const Form& form, int xP
   e.Y = yPx;
   e.Button = button;
   e.Shift = shift;
-  queue_.push_back(e);
+  return e;
+}
+
+bool IsButton(const InputEvent& e) {
+  return e.What == InputEvent::Kind::MouseDown || e.What == InputEvent::Kind::MouseUp;
+}
+
+}  // namespace
+
+void HeadlessBackend::QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button, int shift) {
+  queue_.push_back(MouseEvent(kind, form, xPx, yPx, button, shift));
+}
+
+void HeadlessBackend::QueueMouseAfter(int ms, InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button) {
+  const double at = monotonic_ + ms / 1000.0;
+  const auto later = std::find_if(later_.begin(), later_.end(), [&](const auto& due) { return due.first > at; });
+  later_.insert(later, {at, MouseEvent(kind, form, xPx, yPx, button, 0)});
 }
 
 void HeadlessBackend::QueueClose(const Form& form) {
@@ -267,9 +285,28 @@ void HeadlessBackend::PumpEvents(EventSink& sink) {
   }
 }
 
-void HeadlessBackend::Sleep(int ms) {
-  monotonic_ += ms / 1000.0;
-  SetClock(clock_ + ms / 1000.0);
+void HeadlessBackend::Advance(double seconds) {
+  monotonic_ += seconds;
+  SetClock(clock_ + seconds);
+  constexpr double kSlack = 1e-9;  // the sums of the clock's steps round
+  while (!later_.empty() && later_.front().first <= monotonic_ + kSlack) {
+    queue_.push_back(later_.front().second);
+    later_.pop_front();
+  }
+}
+
+void HeadlessBackend::Sleep(int ms) { Advance(ms / 1000.0); }
+
+bool HeadlessBackend::WaitForButton(int ms) {
+  if (std::any_of(queue_.begin(), queue_.end(), IsButton)) return true;
+  const double end = monotonic_ + ms / 1000.0;
+  const auto button = std::find_if(later_.begin(), later_.end(), [](const auto& due) { return IsButton(due.second); });
+  if (button == later_.end() || button->first > end) {
+    Advance(ms / 1000.0);
+    return false;
+  }
+  Advance(std::max(0.0, button->first - monotonic_));
+  return true;
 }
 
 double HeadlessBackend::MonotonicSeconds() { return monotonic_; }

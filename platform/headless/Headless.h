@@ -71,14 +71,19 @@ class HeadlessBackend : public Backend {
   HeadlessBackend();
   ~HeadlessBackend() override;
 
-  // The clock: seconds since midnight. Sleep advances it; every reading of
-  // Timer() advances it by ClockStep (0 by default).
+  // The clock: seconds since midnight. Sleep and the loop's pause advance
+  // it; every reading of Timer() advances it by ClockStep (0 by default).
   void SetClock(double secondsSinceMidnight);
+  // The time passes, as a pause in which no button is pressed.
+  void Sleep(int ms);
   double Clock() const { return clock_; }
   double ClockStep = 0;
 
   // Scripted input, delivered by the next DoEvents. Coordinates in pixels of the window.
   void QueueMouse(InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button = 1, int shift = 0);
+  // The same input, arriving ms from now on the monotonic clock: a pause
+  // that spans a press or release ends there.
+  void QueueMouseAfter(int ms, InputEvent::Kind kind, const Form& form, int xPx, int yPx, int button = 1);
   void QueueClose(const Form& form);
   // The window is minimised or wholly covered (false), or shows again (true),
   // as a window system tells it. Minimising through the toolkit queues the
@@ -123,7 +128,7 @@ class HeadlessBackend : public Backend {
   void HideTooltip() override;
   void PumpEvents(EventSink& sink) override;
   void Flush() override {}
-  void Sleep(int ms) override;
+  bool WaitForButton(int ms) override;
   double MonotonicSeconds() override;
   float SecondsSinceMidnight() override;
   bool OtherInstanceRunning() override { return OtherInstance; }
@@ -133,11 +138,13 @@ class HeadlessBackend : public Backend {
   double clock_ = 0;
   double monotonic_ = 0;
   std::deque<InputEvent> queue_;
+  std::deque<std::pair<double, InputEvent>> later_;  // by arrival, monotonic seconds
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
   std::vector<std::unique_ptr<HeadlessSurface>> surfaces_;
   std::string tooltip_;
 
   void QueueVisibility(NativeWindow* w, bool visible);
+  void Advance(double seconds);  // both clocks; the input due by then arrives
   void Expose(NativeWindow* w);
 };
 

@@ -201,10 +201,10 @@ void Win32Backend::PumpEvents(EventSink& sink) {
   while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
 }
 
-// The loop's pace is fixed: the whole interval is slept, whatever arrives.
-void Win32Backend::Sleep(int ms) {
+// The pause wakes for a mouse button's message that is new in the queue.
+bool Win32Backend::WaitForButton(int ms) {
   Flush();
-  ::Sleep(static_cast<DWORD>(ms));
+  return MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ms), QS_MOUSEBUTTON) == WAIT_OBJECT_0;
 }
 
 double Win32Backend::MonotonicSeconds() { return windows_host::MonotonicSeconds(); }

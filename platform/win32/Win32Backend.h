@@ -95,7 +95,7 @@ class Win32Backend : public Backend {
 
   void PumpEvents(EventSink& sink) override;
   void Flush() override;
-  void Sleep(int ms) override;
+  bool WaitForButton(int ms) override;
   double MonotonicSeconds() override;
   float SecondsSinceMidnight() override;
   bool OtherInstanceRunning() override;

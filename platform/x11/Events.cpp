@@ -6,12 +6,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <malloc.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +115,7 @@ void X11Backend::OnExpose(XEvent& xe) {
   PaintMargin(*w, area);
   w->ExposeArea = Enclosing(w->ExposeArea, area);
   if (x.count > 0) return;  // the toolkit repaints once per series
+  Restate(*w);               // it paints only a window that it knows can be seen
   InputEvent e;
   e.What = InputEvent::Kind::Expose;
   e.Window = w;
@@ -146,58 +149,74 @@ void X11Backend::UpdateVisible(X11Window& w) {
   Deliver(VisibilityEvent(&w, visible));
 }
 
-// The map state is asked of the server when the window or a frame over it
-// is mapped or unmapped: only it knows whether all of them are.
+// Map, unmap and property changes only mark what they changed: the server
+// is asked once per pump, however many of them came (another client may
+// change a property as fast as it can), and the toolkit hears of the
+// outcome.
 void X11Backend::OnVisibility(XEvent& xe) {
   X11Window* w = WindowOf(xe.xany.window);
   if (!w) {
     if (xe.type == VisibilityNotify || !(w = WindowUnder(xe.xany.window))) return;
   } else if (xe.type == VisibilityNotify) {
     w->Covered = xe.xvisibility.state == VisibilityFullyObscured;
+    w->CoverChanged = true;
   } else {
     w->Mapped = xe.type == MapNotify;
   }
-  if (xe.type != VisibilityNotify) {
-    XWindowAttributes a{};
-    w->Viewable = XGetWindowAttributes(dpy_, w->Win, &a) && a.map_state == IsViewable;
-  }
-  UpdateVisible(*w);
+  if (xe.type != VisibilityNotify) w->MapChanged = true;
 }
 
 void X11Backend::OnProperty(XEvent& xe) {
   const XPropertyEvent& p = xe.xproperty;
   X11Window* w = WindowOf(p.window);
-  if (!w || (p.atom != atoms_.WmState && p.atom != atoms_.NetWmState)) return;
-  const std::vector<long> state = PropertyLongs(w->Win, atoms_.WmState, atoms_.WmState);
-  const std::vector<long> net = PropertyLongs(w->Win, atoms_.NetWmState, XA_ATOM);
-  w->Iconic = (!state.empty() && state[0] == IconicState) ||
-              std::find(net.begin(), net.end(), static_cast<long>(atoms_.NetWmStateHidden)) != net.end();
-  UpdateVisible(*w);
+  if (w && (p.atom == atoms_.WmState || p.atom == atoms_.NetWmState)) w->StateChanged = true;
 }
 
 // A window manager put the window, or a frame over it, into a frame (or out
 // of it): the frames between the window and the root are followed from now
-// on, and the map state is asked again, since a frame may have been mapped
-// before it was followed.
+// on.
 void X11Backend::OnReparent(XEvent& xe) {
   X11Window* w = WindowOf(xe.xreparent.event);
   if (!w) w = WindowUnder(xe.xreparent.event);
-  if (!w) return;
-  for (Window frame : w->Frames) XSelectInput(dpy_, frame, NoEventMask);
-  w->Frames.clear();
-  for (Window at = w->Win;;) {
+  if (w) w->FramesChanged = true;
+}
+
+void X11Backend::FollowFrames(X11Window& w) {
+  for (Window frame : w.Frames) XSelectInput(dpy_, frame, NoEventMask);
+  w.Frames.clear();
+  for (Window at = w.Win;;) {
     Window root = None, parent = None, *kids = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(dpy_, at, &root, &parent, &kids, &n)) break;
     if (kids) XFree(kids);
     if (parent == None || parent == root) break;
     XSelectInput(dpy_, parent, StructureNotifyMask);
-    w->Frames.push_back(parent);
+    w.Frames.push_back(parent);
     at = parent;
   }
-  XWindowAttributes a{};
-  w->Viewable = XGetWindowAttributes(dpy_, w->Win, &a) && a.map_state == IsViewable;
-  UpdateVisible(*w);
+}
+
+void X11Backend::ReadState(X11Window& w) {
+  const std::vector<long> state = PropertyLongs(w.Win, atoms_.WmState, atoms_.WmState);
+  const std::vector<long> net = PropertyLongs(w.Win, atoms_.NetWmState, XA_ATOM);
+  w.Iconic = (!state.empty() && state[0] == IconicState) ||
+             std::find(net.begin(), net.end(), static_cast<long>(atoms_.NetWmStateHidden)) != net.end();
+}
+
+// Only the server knows whether the window and every frame over it are
+// mapped; a frame may have been mapped before it was followed. A window
+// that no event spoke of keeps what the toolkit was told (it has been told
+// nothing of a window not yet shown).
+void X11Backend::Restate(X11Window& w) {
+  if (!(w.StateChanged || w.MapChanged || w.FramesChanged || w.CoverChanged)) return;
+  if (w.FramesChanged) FollowFrames(w);
+  if (w.StateChanged) ReadState(w);
+  if (w.FramesChanged || w.MapChanged) {
+    XWindowAttributes a{};
+    w.Viewable = XGetWindowAttributes(dpy_, w.Win, &a) && a.map_state == IsViewable;
+  }
+  w.StateChanged = w.MapChanged = w.FramesChanged = w.CoverChanged = false;
+  UpdateVisible(w);
 }
 
 void X11Backend::PumpEvents(EventSink& sink) {
@@ -217,12 +236,18 @@ void X11Backend::PumpEvents(EventSink& sink) {
     return h;
   }();
   lastSink_ = &sink;
-  // A handler may end the process or unload a window; the queue is read afresh each time.
-  while (!dead_ && XPending(dpy_)) {
+  // The pump takes the events queued when it starts and no more, so that a
+  // client sending faster than they are handled waits for the next pump; a
+  // request to end is looked at between any two. A handler may end the
+  // process, unload a window or take events off the queue itself.
+  for (int budget = XPending(dpy_); budget > 0 && !dead_ && !TerminateSignalPending() &&
+                                    XEventsQueued(dpy_, QueuedAlready) > 0;
+       --budget) {
     XEvent e;
     XNextEvent(dpy_, &e);
     if (e.type >= 0 && e.type < LASTEvent && handlers[e.type]) (this->*handlers[e.type])(e);
   }
+  for (std::size_t i = 0; i < windows_.size() && !dead_; ++i) Restate(*windows_[i]);
   if (TakeTerminateSignal()) {
     InputEvent e;
     e.What = InputEvent::Kind::Terminate;
@@ -236,15 +261,35 @@ void X11Backend::Settle() {
   malloc_trim(0);
 }
 
-// The loop's pace is fixed: the whole interval is slept, whatever arrives.
-void X11Backend::Sleep(int ms) {
+// Whether a press or a release waits in the queue (nothing is taken off it).
+bool X11Backend::ButtonQueued() {
+  bool found = false;
+  XEvent e;
+  XCheckIfEvent(
+      dpy_, &e,
+      [](Display*, XEvent* event, XPointer found) {
+        if (event->type == ButtonPress || event->type == ButtonRelease) *reinterpret_cast<bool*>(found) = true;
+        return False;
+      },
+      reinterpret_cast<XPointer>(&found));
+  return found;
+}
+
+// The pause waits on the connection: whatever arrives is read, and a
+// button's press or release ends it.
+bool X11Backend::WaitForButton(int ms) {
   Flush();
   // Pixels read back serve one burst of reads (the start-up mask scan) and
   // are not kept for the rest of the run.
   for (auto& s : surfaces_) DropSnapshot(*s);
   if (!settled_) Settle();
-  timespec left{ms / 1000, (ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+  const double end = MonotonicSeconds() + ms / 1000.0;
+  pollfd connection{dead_ ? -1 : ConnectionNumber(dpy_), POLLIN, 0};
+  for (;;) {
+    if (!dead_ && ButtonQueued()) return true;
+    const int left = static_cast<int>(std::ceil((end - MonotonicSeconds()) * 1000.0));
+    if (left <= 0) return false;
+    if (poll(&connection, 1, left) > 0 && !dead_) XEventsQueued(dpy_, QueuedAfterReading);
   }
 }
 

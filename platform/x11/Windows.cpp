@@ -27,19 +27,13 @@ constexpr long kMotifDecorations = 1L << 1;
 // and for a request to end.
 constexpr int kDragWakeMs = 100;
 
-struct Pointer {
-  int RootX = 0, RootY = 0;
-  bool Held = false;  // a mouse button is down
-};
-
-Pointer QueryPointer(Display* dpy, Window win) {
+// Whether a mouse button is down.
+bool ButtonHeld(Display* dpy, Window win) {
   Window root, child;
-  int winX, winY;
+  int rootX, rootY, winX, winY;
   unsigned int mask = 0;
-  Pointer p;
-  if (XQueryPointer(dpy, win, &root, &child, &p.RootX, &p.RootY, &winX, &winY, &mask))
-    p.Held = mask & (Button1Mask | Button2Mask | Button3Mask);
-  return p;
+  return XQueryPointer(dpy, win, &root, &child, &rootX, &rootY, &winX, &winY, &mask) &&
+         (mask & (Button1Mask | Button2Mask | Button3Mask));
 }
 
 // Centred in the area; a window larger than the area keeps its top-left corner on it.
@@ -462,7 +456,9 @@ void X11Backend::HandMoveOver(X11Window& w) {
 }
 
 // Where no window manager moves windows, the move runs here: the window
-// follows the pointer's root position until the left button is released.
+// follows the pointer's root position until the left button is released,
+// keeping the offset from where the press was (the pointer may have gone
+// on before the loop came to the press).
 // It ends as well when the grab is lost or was never had, when the window
 // is unmapped and when the program is asked to end. Each event is taken off
 // the queue once: the pointer's moves and the ConfigureNotify each move
@@ -473,8 +469,7 @@ void X11Backend::DragMove(NativeWindow* native) {
   auto* w = static_cast<X11Window*>(native);
   if (dead_) return;
   Flush();
-  const Pointer start = QueryPointer(dpy_, w->Win);
-  if (!start.Held) return;  // already released
+  if (!ButtonHeld(dpy_, w->Win)) return;  // already released
   if (WindowManagerMoves()) return HandMoveOver(*w);
   int left = 0, top = 0;
   Window child;
@@ -488,7 +483,7 @@ void X11Backend::DragMove(NativeWindow* native) {
   bool ended = false;
   while (!ended && !TerminateSignalPending()) {
     if (XPending(dpy_) == 0) {
-      if (poll(&connection, 1, kDragWakeMs) == 0 && !QueryPointer(dpy_, w->Win).Held) break;
+      if (poll(&connection, 1, kDragWakeMs) == 0 && !ButtonHeld(dpy_, w->Win)) break;
       continue;
     }
     XEvent e;
@@ -499,11 +494,11 @@ void X11Backend::DragMove(NativeWindow* native) {
       while (XEventsQueued(dpy_, QueuedAlready) > 0 && (XPeekEvent(dpy_, &next), ours(next, MotionNotify) ||
                                                         ours(next, ConfigureNotify)))
         XNextEvent(dpy_, next.type == MotionNotify ? &e : &next);
-      XMoveWindow(dpy_, w->Win, left + e.xmotion.x_root - start.RootX, top + e.xmotion.y_root - start.RootY);
+      XMoveWindow(dpy_, w->Win, left + e.xmotion.x_root - pressRootX_, top + e.xmotion.y_root - pressRootY_);
       continue;
     }
     if (ours(e, ButtonRelease) && e.xbutton.button == Button1) {
-      XMoveWindow(dpy_, w->Win, left + e.xbutton.x_root - start.RootX, top + e.xbutton.y_root - start.RootY);
+      XMoveWindow(dpy_, w->Win, left + e.xbutton.x_root - pressRootX_, top + e.xbutton.y_root - pressRootY_);
       break;
     }
     if (ours(e, ConfigureNotify)) continue;

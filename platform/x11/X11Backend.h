@@ -49,6 +49,11 @@ struct X11Window : NativeWindow {
   bool Iconic = false;       // WM_STATE IconicState or _NET_WM_STATE_HIDDEN, mapped or not
   std::vector<Window> Frames; // the window manager's frames over it, whose mapping is followed
   bool Visible = true;       // as last told to the toolkit, which starts out drawing
+  // Changed during this pump, asked of the server once at its end.
+  bool StateChanged = false;  // WM_STATE or _NET_WM_STATE
+  bool MapChanged = false;    // the window or a frame over it was mapped or unmapped
+  bool FramesChanged = false; // put into a frame or out of one
+  bool CoverChanged = false;  // wholly covered or no longer
 };
 
 struct X11Surface : NativeSurface {
@@ -112,7 +117,7 @@ class X11Backend : public Backend {
 
   void PumpEvents(EventSink& sink) override;
   void Flush() override;
-  void Sleep(int ms) override;
+  bool WaitForButton(int ms) override;
   double MonotonicSeconds() override;
   float SecondsSinceMidnight() override;
   bool OtherInstanceRunning() override;
@@ -134,7 +139,11 @@ class X11Backend : public Backend {
   void OnVisibility(XEvent& e);  // MapNotify, UnmapNotify and VisibilityNotify
   void OnProperty(XEvent& e);
   void OnReparent(XEvent& e);
+  void FollowFrames(X11Window& w);
+  void ReadState(X11Window& w);
+  void Restate(X11Window& w);  // what the pump's events changed, then UpdateVisible
   void UpdateVisible(X11Window& w);
+  bool ButtonQueued();
   void Deliver(const InputEvent& e);
 
   // Drawing helpers (Surfaces.cpp)

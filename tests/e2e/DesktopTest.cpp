@@ -357,5 +357,37 @@ TEST_F(CopiedProgramTest, UnderAWindowManagerItsMoveFollowsTheDragAndTheLoopRuns
   EXPECT_EQ(after.Y, before.Y + 90);
 }
 
+// A quick drag, pressed, moved and released within some 30 ms, well inside
+// one pause of the loop: the press reaches openbox while the button is
+// still down, so the move is its own and the window follows. Each drag
+// starts wherever the loop happens to be.
+TEST_F(CopiedProgramTest, UnderAWindowManagerAQuickDragMovesTheWindow) {
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(500ms);  // the loop runs
+  const struct {
+    int Dx, Dy;
+  } drags[] = {{40, 0}, {0, 30}, {-25, -20}};
+  for (const auto& d : drags) {
+    const Geometry before = server.GeometryOf(w);
+    const int x = before.X + kSkinX, y = before.Y + kSkinY;
+    server.MovePointer(x, y);
+    server.Press(1);
+    std::this_thread::sleep_for(10ms);
+    constexpr int kSteps = 5;
+    for (int i = 1; i <= kSteps; ++i) {
+      server.MovePointer(x + d.Dx * i / kSteps, y + d.Dy * i / kSteps);
+      std::this_thread::sleep_for(4ms);
+    }
+    server.Release(1);
+    EXPECT_TRUE(WaitUntil(kShortly, [&] {
+      const Geometry g = server.GeometryOf(w);
+      return g.X == before.X + d.Dx && g.Y == before.Y + d.Dy;
+    })) << "the quick drag by " << d.Dx << "," << d.Dy << " did not move the window";
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
 }  // namespace
 }  // namespace e2e

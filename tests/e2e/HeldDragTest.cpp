@@ -33,7 +33,7 @@ class HeldDragTest : public CopiedProgramTest {
     server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
     server.Press(1);
     held = true;
-    std::this_thread::sleep_for(200ms);  // the move starts from where the pointer is when it begins
+    std::this_thread::sleep_for(200ms);  // the loop comes to the press and the move begins
     server.MovePointer(before.X + kSkinX + kDx, before.Y + kSkinY + kDy);
     ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + kDx; })) << "no drag";
     lines = LineEnds(ReadFile(LogPath()));

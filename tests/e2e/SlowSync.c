@@ -1,13 +1,14 @@
 /* A slow disk for the program under test, preloaded into it: every call that
  * waits for the device (fsync, fdatasync, syncfs, sync, sync_file_range)
  * first sleeps QUARN_SYNC_DELAY_MS milliseconds (default 500). It also times
- * the monitoring loop: the period between two of its pauses (nanosleep), and
- * which periods held a sync, and the syncs made once the loop runs. When the
- * program ends it writes, to the file
- * QUARN_PACE_REPORT, one line per figure: "name value". */
+ * the monitoring loop: the period between two of its pauses (a poll on the
+ * display), which periods held a sync, and the syncs made once the loop
+ * runs. When the program ends it writes, to the file QUARN_PACE_REPORT, one
+ * line per figure: "name value". */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -54,15 +55,18 @@ void sync(void) {
   real();
 }
 
-int nanosleep(const struct timespec *request, struct timespec *remaining) {
-  static int (*real)(const struct timespec *, struct timespec *);
-  if (!real) real = (int (*)(const struct timespec *, struct timespec *))dlsym(RTLD_NEXT, "nanosleep");
-  /* A pause is a call for the loop's whole pause, the first call's; a call
-   * for the rest of one that a signal cut short is no new pause. */
-  static struct timespec pause;
-  if (last_pause_ms < 0) pause = *request;
-  if (request->tv_sec != pause.tv_sec || request->tv_nsec != pause.tv_nsec) return real(request, remaining);
+int poll(struct pollfd *fds, nfds_t count, int timeout) {
+  static int (*real)(struct pollfd *, nfds_t, int);
+  if (!real) real = (int (*)(struct pollfd *, nfds_t, int))dlsym(RTLD_NEXT, "poll");
+  /* A pause starts with a wait on the display for the loop's whole pause,
+   * the first timed wait's length; a wait for the rest of one, after input
+   * came, is no new pause, and neither is a wait that long which comes
+   * sooner than a pause after the last. */
+  static int pause = -1;
+  if (pause < 0 && timeout > 0) pause = timeout;
   const double now = now_ms();
+  if (timeout <= 0 || timeout != pause || (last_pause_ms >= 0 && now - last_pause_ms < pause))
+    return real(fds, count, timeout);
   if (last_pause_ms >= 0) {
     const double period = now - last_pause_ms;
     ++periods;
@@ -77,7 +81,7 @@ int nanosleep(const struct timespec *request, struct timespec *remaining) {
   }
   last_pause_ms = now;
   sync_in_period = 0;
-  return real(request, remaining);
+  return real(fds, count, timeout);
 }
 
 static void report(void) {

@@ -2,6 +2,7 @@
 // pens' sweep and heights, and every way out of the loop.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -129,6 +130,33 @@ TEST_F(LoopTest, TrailsAreDrawnInTheirColours) {
   }
   EXPECT_TRUE(HeadlessBackend::Of(form->picMem).Options.Retained);
   EXPECT_FALSE(HeadlessBackend::Of(form->picProc).Options.Retained);
+}
+
+// A press in the loop's pause is handled when it comes, between two passes;
+// the passes go on at their pace.
+TEST_F(LoopTest, APressInThePauseIsHandledWhenItComesAndThePassesKeepTheirPace) {
+  const int x = platform::TwipsToPixels(static_cast<float>(form->imgMin.Left())) + 3;
+  const int y = platform::TwipsToPixels(static_cast<float>(form->imgMin.Top())) + 3;
+  hb->QueueMouseAfter(30, platform::InputEvent::Kind::MouseDown, *form, x, y);
+  struct Pump {
+    int Ms;
+    int32_t ProcX;
+    bool Pressed;  // before the pump delivers anything
+  };
+  std::vector<Pump> pumps;
+  const double start = hb->MonotonicSeconds();
+  Run(4, [&](int) {
+    pumps.push_back({static_cast<int>(std::lround((hb->MonotonicSeconds() - start) * 1000)), form->State.ProcX,
+                     HeadlessBackend::Of(form->imgMin).Picture == form->imgMinDn.GetPicture().Native()});
+  });
+  const std::vector<Pump> expected = {{30, 33, false}, {80, 33, true}, {160, 66, true}, {240, 99, true}};
+  ASSERT_EQ(pumps.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(pumps[i].Ms, expected[i].Ms) << i;
+    EXPECT_EQ(pumps[i].ProcX, expected[i].ProcX) << i;
+    EXPECT_EQ(pumps[i].Pressed, expected[i].Pressed) << i;
+  }
+  platform::ReleaseCapture();
 }
 
 TEST_F(LoopTest, EveryWayOutStopsTheCounterClosesTheLogAndEnds) {

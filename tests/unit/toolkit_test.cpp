@@ -2,6 +2,7 @@
 // hit testing in z-order, timers, unloading, tooltips, lines and regions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,62 @@ TEST_F(ToolkitTest, TimersFireOnlyInsideEventProcessingAndNeverReenter) {
   timer.SetEnabled(false);
   platform::DoEvents();
   EXPECT_EQ(fired, 1);
+}
+
+// The loop's pause: a press or a release is handled when it comes, with
+// the moves before it; moves alone and timers wait for the event processing
+// after the pause, which keeps its length whatever was handled in it.
+TEST_F(ToolkitTest, ThePauseHandlesAButtonAsItComesAndKeepsItsLength) {
+  struct Input {
+    int AtMs;
+    Kind What;
+    int X, Y, Button;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Input> Inputs;
+    std::vector<int> PumpsAtMs;  // inside the pause
+    std::vector<std::string> InPause, After;
+  };
+  const Case cases[] = {
+      {"a click",
+       {{10, Kind::MouseMove, 26, 25, 0}, {30, Kind::MouseDown, 25, 25, 1}, {50, Kind::MouseUp, 25, 25, 1}},
+       {30, 50},
+       {"button move 90,75", "button down 1", "button up 1", "button click"},
+       {}},
+      {"moves alone", {{20, Kind::MouseMove, 26, 25, 0}, {60, Kind::MouseMove, 27, 25, 0}}, {},
+       {},
+       {"button move 90,75", "button move 105,75"}},
+      {"a press after the pause", {{100, Kind::MouseDown, 25, 25, 1}}, {}, {}, {}},
+      {"a press at once", {{0, Kind::MouseDown, 25, 25, 1}}, {0}, {"button down 1"}, {}},
+  };
+  platform::TimerControl timer;
+  timer.Interval = 10;
+  int fired = 0;
+  timer.OnTimer = [&] { ++fired; };
+  for (const Case& c : cases) {
+    form->events.clear();
+    for (const Input& in : c.Inputs) hb->QueueMouseAfter(in.AtMs, in.What, *form, in.X, in.Y, in.Button);
+    timer.SetEnabled(true);
+    fired = 0;
+    const double start = hb->MonotonicSeconds();
+    std::vector<int> pumps;
+    hb->OnPump = [&] { pumps.push_back(static_cast<int>(std::lround((hb->MonotonicSeconds() - start) * 1000))); };
+    platform::Sleep(80);
+    hb->OnPump = nullptr;
+    EXPECT_EQ(pumps, c.PumpsAtMs) << c.Name;
+    EXPECT_EQ(form->events, c.InPause) << c.Name;
+    EXPECT_EQ(fired, 0) << c.Name;
+    EXPECT_NEAR(hb->MonotonicSeconds() - start, 0.080, 1e-9) << c.Name;
+    form->events.clear();
+    platform::DoEvents();
+    EXPECT_EQ(form->events, c.After) << c.Name;
+    EXPECT_EQ(fired, 1) << c.Name;
+    timer.SetEnabled(false);
+    hb->Sleep(100);  // what was due later arrives
+    platform::DoEvents();
+    platform::ReleaseCapture();
+  }
 }
 
 TEST_F(ToolkitTest, UnloadRaisesQueryUnloadThenUnloadOnce) {
