@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "app/modMain.h"
 #include "assets/Assets.h"
-#include "graph/modGraph.h"
 #include "platform/Platform.h"
+#include "skin/Layout.h"
 #include "stats/modApi.h"
 #include "stats/modVars.h"
-#include "status/StatusReadout.h"
 
 namespace {
 
@@ -44,8 +44,6 @@ void Store(platform::Image& image, const assets::Blob& blob) {
   image.SetVisible(false);
   image.SetPicture(platform::Picture::FromGif(blob.Data, blob.Size));
 }
-
-void ShowPicture(platform::Image& button, const platform::Image& store) { button.SetPicture(store.GetPicture()); }
 
 }  // namespace
 
@@ -97,28 +95,19 @@ void frmQuarnGL::BindHandlers() {
   using platform::MouseArgs;
   MouseDown = [this](const MouseArgs& a) { Form_MouseDown(a); };
   lblMoveF.MouseDown = [this](const MouseArgs& a) {
-    if (a.Button == 1) DragWindow();
+    if (a.Button == 1) skin::DragWindow(*this);
   };
-  imgMin.MouseDown = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinDn); };
-  imgMin.MouseMove = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinUp); };
+  imgMin.MouseDown = [this](const MouseArgs&) { skin::ShowDown(btnMin); };
+  imgMin.MouseMove = [this](const MouseArgs&) { skin::ShowUp(btnMin); };
   imgMin.Click = [this] {
-    ShowPicture(imgMin, imgMinUp);
+    skin::ShowUp(btnMin);
     Minimise();
   };
   imgExt.Click = [this] {
     State.StopRequested = VbTrue;
     Unload();
   };
-  struct Button {
-    platform::Image& Control;
-    platform::Image& Down;
-    platform::Image& Up;
-  };
-  for (Button b : {Button{imgExt, imgExtDn, imgExtUp}, Button{imgRec, imgRecDn, imgRecUp},
-                   Button{imgPas, imgPasDn, imgPasUp}, Button{imgStp, imgStpDn, imgStpUp}}) {
-    b.Control.MouseDown = [&control = b.Control, &down = b.Down](const MouseArgs&) { ShowPicture(control, down); };
-    b.Control.MouseUp = [&control = b.Control, &up = b.Up](const MouseArgs&) { ShowPicture(control, up); };
-  }
+  for (const skin::Button* b : {&btnExt, &btnRec, &btnPas, &btnStp}) skin::BindPressSwaps(*b);
   imgRec.Click = [this] { imgRec_Click(); };
   imgPas.Click = [this] { imgPas_Click(); };
   imgStp.Click = [this] { imgStp_Click(); };
@@ -135,7 +124,7 @@ void frmQuarnGL::BindHandlers() {
   picMem.Paint = [] { modGraph::GraphRepaint(modGraph::MemGraph); };
   picMemOs.Paint = [] { modGraph::GraphRepaint(modGraph::MemOsGraph); };
   picSwp.Paint = [] { modGraph::GraphRepaint(modGraph::SwpGraph); };
-  picStat.Paint = [this] { status_readout::Message(picStat, StripText); };
+  picStat.Paint = [this] { StatusStrip.Repaint(); };
 }
 
 void frmQuarnGL::Form_Load() {
@@ -148,21 +137,12 @@ void frmQuarnGL::Form_Load() {
   State.Paused = VbFalse;
   picStat.SetBackColor(0xCCCCCC);
 
-  imgMin.Move(6570, 151, 195, 195);
-  imgExt.Move(6790, 151, 195, 195);
-  imgRec.Move(5980, 3696, 315, 195);
-  imgPas.Move(6330, 3696, 315, 195);
-  imgStp.Move(6680, 3696, 315, 195);
-  ShowPicture(imgMin, imgMinUp);
-  ShowPicture(imgExt, imgExtUp);
-  ShowPicture(imgRec, imgRecUp);
-  ShowPicture(imgPas, imgPasUp);
-  ShowPicture(imgStp, imgStpUp);
-  picProc.Move(340, 540, 3080, 1160);
-  picMemOs.Move(340, 2140, 3080, 1160);
-  picMem.Move(3640, 540, 3080, 1160);
-  picSwp.Move(3640, 2140, 3080, 1160);
-  picStat.Move(1360, 3720, 3420, 150);
+  skin::LayOutButtons({&btnMin, &btnExt, &btnRec, &btnPas, &btnStp});
+  skin::Put(picProc, skin::kProcPlot);
+  skin::Put(picMemOs, skin::kMemOsPlot);
+  skin::Put(picMem, skin::kMemPlot);
+  skin::Put(picSwp, skin::kSwpPlot);
+  skin::Put(picStat, skin::kStrip);
 
   modGraph::GraphAttach(modGraph::ProcGraph, picProc);
   modGraph::GraphAttach(modGraph::MemGraph, picMem);
@@ -255,14 +235,45 @@ void frmQuarnGL::HoverRefresh() {
   if (State.HoverSwp == VbTrue) ShowStat(4);
 }
 
-void frmQuarnGL::DragWindow() {
-  platform::ReleaseCapture();
-  DragMove();
+void frmQuarnGL::ShowStat(uint8_t code) { StatusStrip.Print(status_readout::ReadoutText(code)); }
+
+void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
+  if (!status_readout::InHoverZone(a.X, a.Y)) return;
+  StatusStrip.Unpin();
+  ShowStat(code);
+  State.HoverProc = code == 1 ? VbTrue : VbFalse;
+  State.HoverMem = code == 2 ? VbTrue : VbFalse;
+  State.HoverMemOs = code == 3 ? VbTrue : VbFalse;
+  State.HoverSwp = code == 4 ? VbTrue : VbFalse;
 }
 
+void frmQuarnGL::ClearReadout() {
+  StatusStrip.Clear();
+  State.HoverProc = VbFalse;
+  State.HoverMem = VbFalse;
+  State.HoverMemOs = VbFalse;
+  State.HoverSwp = VbFalse;
+}
+
+void frmQuarnGL::LogFailed(const activity_log::Failure& failure) {
+  if (!failure) return;
+  ClearReadout();
+  StatusStrip.Pin(*failure);
+}
+
+void frmQuarnGL::imgRec_Click() {
+  LogFailed(activity_log::PressRecord(State, RecordButtons, modMain::AppDir, StatusStrip));
+}
+
+void frmQuarnGL::imgPas_Click() { activity_log::PressPause(State, RecordButtons); }
+
+void frmQuarnGL::imgStp_Click() { activity_log::PressStop(State, RecordButtons); }
+
+void frmQuarnGL::LogHook() { LogFailed(activity_log::Tick(State, RecordButtons, modVars::SystemStats)); }
+
 void frmQuarnGL::Form_MouseDown(const platform::MouseArgs& a) {
-  ClearStrip();
-  if (a.Button == 1) DragWindow();
+  StatusStrip.Clear();
+  if (a.Button == 1) skin::DragWindow(*this);
 }
 
 void frmQuarnGL::Form_QueryUnload() { Unload(); }

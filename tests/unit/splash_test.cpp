@@ -30,7 +30,7 @@ TEST_F(SplashTest, TheLineGrowsADotATickAndStartsOverAfterTen) {
   Tick();
   EXPECT_EQ(splash.lblStat.Caption(), "Идет загрузка");
   EXPECT_EQ(splash.DotCount, 0);
-  modMain::CloseSplash();
+  CloseSplash();
 }
 
 TEST_F(SplashTest, ItIsCentredWithoutATaskbarEntryAndGoneAfterClosing) {
@@ -43,7 +43,7 @@ TEST_F(SplashTest, ItIsCentredWithoutATaskbarEntryAndGoneAfterClosing) {
   EXPECT_TRUE(w.Options.Splash);
   EXPECT_EQ(w.Width, 200);
   EXPECT_EQ(w.Height, 101);
-  modMain::CloseSplash();
+  CloseSplash();
   EXPECT_TRUE(hb->Windows().empty());
   int pumpsBefore = hb->Pumps;
   for (int i = 0; i < 4; ++i) Tick();  // a tick would process events of its own: none arrives
