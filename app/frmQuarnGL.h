@@ -1,6 +1,7 @@
 // The main window: its controls, its state record and the monitoring loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,24 @@ class frmQuarnGL : public platform::Form {
   const skin::Button btnPas{imgPas, imgPasUp, imgPasDn, &imgPasBg, skin::kPause};
   const skin::Button btnStp{imgStp, imgStpUp, imgStpDn, nullptr, skin::kStop};
   const activity_log::RecordButtons RecordButtons{btnRec, btnPas};
+
+  // One of the four plots: its box and place, its pen in State, its graph,
+  // the baseline its pen height counts down from, the percentage it plots,
+  // its readout code and its hover flag in State. The boxes that retain
+  // their drawing paint it again from the graph.
+  struct Plot {
+    platform::PictureBox& Box;
+    const skin::Place& At;
+    int32_t& X;
+    int32_t& Y;
+    modGraph::TrailGraph& Graph;
+    double Baseline;
+    const int32_t& Percent;
+    uint8_t Code;
+    int16_t& Hover;
+    bool Retained;
+  };
+  const std::array<Plot, 4> Plots;
 
   void SampleTick();
   void StepTick();
