@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "app/modMain.h"
 #include "assets/Assets.h"
-#include "graph/modGraph.h"
 #include "platform/Platform.h"
+#include "skin/Layout.h"
 #include "stats/modApi.h"
 #include "stats/modVars.h"
-#include "status/StatusReadout.h"
 
 namespace {
 
@@ -45,8 +45,6 @@ void Store(platform::Image& image, const assets::Blob& blob) {
   image.SetPicture(platform::Picture::FromGif(blob.Data, blob.Size));
 }
 
-void ShowPicture(platform::Image& button, const platform::Image& store) { button.SetPicture(store.GetPicture()); }
-
 }  // namespace
 
 frmQuarnGL& QuarnGL() {
@@ -57,7 +55,16 @@ frmQuarnGL& QuarnGL() {
   return *gQuarnGL;
 }
 
-frmQuarnGL::frmQuarnGL() : Form(MainStyle()) {
+frmQuarnGL::frmQuarnGL()
+    : Form(MainStyle()),
+      Plots{{{picProc, skin::kProcPlot, State.ProcX, State.ProcY, modGraph::ProcGraph, kCpuBaseline,
+              modVars::SystemStats.CpuUsage, 1, State.HoverProc, false},
+             {picMem, skin::kMemPlot, State.MemX, State.MemY, modGraph::MemGraph, kMemBaseline,
+              modVars::SystemStats.MemFreePct, 2, State.HoverMem, true},
+             {picMemOs, skin::kMemOsPlot, State.MemOsX, State.MemOsY, modGraph::MemOsGraph, kMemBaseline,
+              modVars::SystemStats.MemOsPct, 3, State.HoverMemOs, true},
+             {picSwp, skin::kSwpPlot, State.SwpX, State.SwpY, modGraph::SwpGraph, kMemBaseline,
+              modVars::SystemStats.SwapPct, 4, State.HoverSwp, true}}} {
   // Every picture is decoded once, here, and only shared from then on.
   Store(imgSkin, assets::Skin);
   Store(imgMask, assets::Mask);
@@ -75,10 +82,11 @@ frmQuarnGL::frmQuarnGL() : Form(MainStyle()) {
   Store(imgStpDn, assets::StpDn);
   imgDesk.SetPicture(platform::Picture::FromGif(assets::Panel.Data, assets::Panel.Size));
 
-  for (platform::PictureBox* box : {&picProc, &picMem, &picMemOs, &picSwp}) box->SetBackColor(0x000000);
-  picMem.AutoRedraw = true;  // picProc alone draws straight to the screen and loses what is covered
-  picMemOs.AutoRedraw = true;
-  picSwp.AutoRedraw = true;
+  // picProc alone draws straight to the screen and loses what is covered.
+  for (const Plot& p : Plots) {
+    p.Box.SetBackColor(0x000000);
+    p.Box.AutoRedraw = p.Retained;
+  }
   picStat.AutoRedraw = true;
   picMask.AutoRedraw = true;
   picMask.AutoSize = true;
@@ -97,87 +105,54 @@ void frmQuarnGL::BindHandlers() {
   using platform::MouseArgs;
   MouseDown = [this](const MouseArgs& a) { Form_MouseDown(a); };
   lblMoveF.MouseDown = [this](const MouseArgs& a) {
-    if (a.Button == 1) DragWindow();
+    if (a.Button == 1) skin::DragWindow(*this);
   };
-  imgMin.MouseDown = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinDn); };
-  imgMin.MouseMove = [this](const MouseArgs&) { ShowPicture(imgMin, imgMinUp); };
+  imgMin.MouseDown = [this](const MouseArgs&) { skin::ShowDown(btnMin); };
+  imgMin.MouseMove = [this](const MouseArgs&) { skin::ShowUp(btnMin); };
   imgMin.Click = [this] {
-    ShowPicture(imgMin, imgMinUp);
+    skin::ShowUp(btnMin);
     Minimise();
   };
   imgExt.Click = [this] {
     State.StopRequested = VbTrue;
     Unload();
   };
-  struct Button {
-    platform::Image& Control;
-    platform::Image& Down;
-    platform::Image& Up;
-  };
-  for (Button b : {Button{imgExt, imgExtDn, imgExtUp}, Button{imgRec, imgRecDn, imgRecUp},
-                   Button{imgPas, imgPasDn, imgPasUp}, Button{imgStp, imgStpDn, imgStpUp}}) {
-    b.Control.MouseDown = [&control = b.Control, &down = b.Down](const MouseArgs&) { ShowPicture(control, down); };
-    b.Control.MouseUp = [&control = b.Control, &up = b.Up](const MouseArgs&) { ShowPicture(control, up); };
-  }
+  for (const skin::Button* b : {&btnExt, &btnRec, &btnPas, &btnStp}) skin::BindPressSwaps(*b);
   imgRec.Click = [this] { imgRec_Click(); };
   imgPas.Click = [this] { imgPas_Click(); };
   imgStp.Click = [this] { imgStp_Click(); };
 
-  picProc.MouseMove = [this](const MouseArgs& a) { PlotMouseMove(1, a); };
-  picMem.MouseMove = [this](const MouseArgs& a) { PlotMouseMove(2, a); };
-  picMemOs.MouseMove = [this](const MouseArgs& a) { PlotMouseMove(3, a); };
-  picSwp.MouseMove = [this](const MouseArgs& a) { PlotMouseMove(4, a); };
+  for (const Plot& p : Plots) {
+    p.Box.MouseMove = [this, code = p.Code](const MouseArgs& a) { PlotMouseMove(code, a); };
+    // The boxes that retain their drawing are drawn again when the window shows
+    // after being hidden; picProc keeps nothing and fills in with the next fade pass.
+    if (p.Retained) p.Box.Paint = [&graph = p.Graph] { modGraph::GraphRepaint(graph); };
+  }
   for (platform::Control* c : std::initializer_list<platform::Control*>{&imgDesk, &lblMoveF, &picStat})
     c->MouseMove = [this](const MouseArgs&) { ClearReadout(); };
-
-  // The boxes that retain their drawing are drawn again when the window shows
-  // after being hidden; picProc keeps nothing and fills in with the next fade pass.
-  picMem.Paint = [] { modGraph::GraphRepaint(modGraph::MemGraph); };
-  picMemOs.Paint = [] { modGraph::GraphRepaint(modGraph::MemOsGraph); };
-  picSwp.Paint = [] { modGraph::GraphRepaint(modGraph::SwpGraph); };
-  picStat.Paint = [this] { status_readout::Message(picStat, StripText); };
+  picStat.Paint = [this] { StatusStrip.Repaint(); };
 }
 
 void frmQuarnGL::Form_Load() {
   State.StopRequested = VbFalse;
-  State.HoverProc = VbFalse;
-  State.HoverMem = VbFalse;
-  State.HoverMemOs = VbFalse;
-  State.HoverSwp = VbFalse;
+  for (const Plot& p : Plots) p.Hover = VbFalse;
   State.Recording = VbFalse;
   State.Paused = VbFalse;
   picStat.SetBackColor(0xCCCCCC);
 
-  imgMin.Move(6570, 151, 195, 195);
-  imgExt.Move(6790, 151, 195, 195);
-  imgRec.Move(5980, 3696, 315, 195);
-  imgPas.Move(6330, 3696, 315, 195);
-  imgStp.Move(6680, 3696, 315, 195);
-  ShowPicture(imgMin, imgMinUp);
-  ShowPicture(imgExt, imgExtUp);
-  ShowPicture(imgRec, imgRecUp);
-  ShowPicture(imgPas, imgPasUp);
-  ShowPicture(imgStp, imgStpUp);
-  picProc.Move(340, 540, 3080, 1160);
-  picMemOs.Move(340, 2140, 3080, 1160);
-  picMem.Move(3640, 540, 3080, 1160);
-  picSwp.Move(3640, 2140, 3080, 1160);
-  picStat.Move(1360, 3720, 3420, 150);
-
-  modGraph::GraphAttach(modGraph::ProcGraph, picProc);
-  modGraph::GraphAttach(modGraph::MemGraph, picMem);
-  modGraph::GraphAttach(modGraph::MemOsGraph, picMemOs);
-  modGraph::GraphAttach(modGraph::SwpGraph, picSwp);
+  skin::LayOutButtons({&btnMin, &btnExt, &btnRec, &btnPas, &btnStp});
+  for (const Plot& p : Plots) skin::Put(p.Box, p.At);
+  skin::Put(picStat, skin::kStrip);
+  for (const Plot& p : Plots) modGraph::GraphAttach(p.Graph, p.Box);
 }
 
 void frmQuarnGL::StartStat() {
   modApi::PerfStart();
-  State.ProcX = State.MemX = State.MemOsX = State.SwpX = 0;
-  State.ProcY = State.MemY = State.MemOsY = State.SwpY = kPenStartY;
-  modGraph::GraphReset(modGraph::ProcGraph);
-  modGraph::GraphReset(modGraph::MemGraph);
-  modGraph::GraphReset(modGraph::MemOsGraph);
-  modGraph::GraphReset(modGraph::SwpGraph);
+  for (const Plot& p : Plots) {
+    p.X = 0;
+    p.Y = kPenStartY;
+    modGraph::GraphReset(p.Graph);
+  }
 
   for (;;) {
     const float t = platform::Timer();
@@ -188,10 +163,7 @@ void frmQuarnGL::StartStat() {
     } else {
       StepTick();
     }
-    modGraph::GraphFade(modGraph::ProcGraph);
-    modGraph::GraphFade(modGraph::MemGraph);
-    modGraph::GraphFade(modGraph::MemOsGraph);
-    modGraph::GraphFade(modGraph::SwpGraph);
+    for (const Plot& p : Plots) modGraph::GraphFade(p.Graph);
     platform::Sleep(kPause);
     platform::DoEvents();
     if (State.StopRequested == VbTrue) break;
@@ -199,13 +171,7 @@ void frmQuarnGL::StartStat() {
 }
 
 void frmQuarnGL::PenWrap() {
-  struct Plot {
-    platform::PictureBox& Box;
-    int32_t& X;
-    modGraph::TrailGraph& Graph;
-  };
-  for (Plot p : {Plot{picProc, State.ProcX, modGraph::ProcGraph}, Plot{picMem, State.MemX, modGraph::MemGraph},
-                 Plot{picMemOs, State.MemOsX, modGraph::MemOsGraph}, Plot{picSwp, State.SwpX, modGraph::SwpGraph}}) {
+  for (const Plot& p : Plots) {
     if (p.X >= kWrapAt) {
       p.Box.Cls();
       p.X = 0;
@@ -215,24 +181,16 @@ void frmQuarnGL::PenWrap() {
 }
 
 void frmQuarnGL::AddPoints() {
-  modGraph::GraphAddPoint(modGraph::ProcGraph, State.ProcX, State.ProcY);
-  modGraph::GraphAddPoint(modGraph::MemGraph, State.MemX, State.MemY);
-  modGraph::GraphAddPoint(modGraph::MemOsGraph, State.MemOsX, State.MemOsY);
-  modGraph::GraphAddPoint(modGraph::SwpGraph, State.SwpX, State.SwpY);
+  for (const Plot& p : Plots) modGraph::GraphAddPoint(p.Graph, p.X, p.Y);
 }
 
 void frmQuarnGL::SampleTick() {
-  using modVars::SystemStats;
   modApi::SampleStats();
   PenWrap();
-  State.ProcX += kPenStep;
-  State.ProcY = PenHeight(kCpuBaseline, SystemStats.CpuUsage);
-  State.MemX += kPenStep;
-  State.MemY = PenHeight(kMemBaseline, SystemStats.MemFreePct);
-  State.MemOsX += kPenStep;
-  State.MemOsY = PenHeight(kMemBaseline, SystemStats.MemOsPct);
-  State.SwpX += kPenStep;
-  State.SwpY = PenHeight(kMemBaseline, SystemStats.SwapPct);
+  for (const Plot& p : Plots) {
+    p.X += kPenStep;
+    p.Y = PenHeight(p.Baseline, p.Percent);
+  }
   AddPoints();
   LogHook();
   HoverRefresh();
@@ -240,29 +198,49 @@ void frmQuarnGL::SampleTick() {
 
 void frmQuarnGL::StepTick() {
   PenWrap();
-  State.ProcX += kPenStep;
-  State.MemX += kPenStep;
-  State.MemOsX += kPenStep;
-  State.SwpX += kPenStep;
+  for (const Plot& p : Plots) p.X += kPenStep;
   AddPoints();
   HoverRefresh();
 }
 
 void frmQuarnGL::HoverRefresh() {
-  if (State.HoverProc == VbTrue) ShowStat(1);
-  if (State.HoverMem == VbTrue) ShowStat(2);
-  if (State.HoverMemOs == VbTrue) ShowStat(3);
-  if (State.HoverSwp == VbTrue) ShowStat(4);
+  for (const Plot& p : Plots)
+    if (p.Hover == VbTrue) ShowStat(p.Code);
 }
 
-void frmQuarnGL::DragWindow() {
-  platform::ReleaseCapture();
-  DragMove();
+void frmQuarnGL::ShowStat(uint8_t code) { StatusStrip.Print(status_readout::ReadoutText(code)); }
+
+void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
+  if (!status_readout::InHoverZone(a.X, a.Y)) return;
+  StatusStrip.Unpin();
+  ShowStat(code);
+  for (const Plot& p : Plots) p.Hover = p.Code == code ? VbTrue : VbFalse;
 }
+
+void frmQuarnGL::ClearReadout() {
+  StatusStrip.Clear();
+  for (const Plot& p : Plots) p.Hover = VbFalse;
+}
+
+void frmQuarnGL::LogFailed(const activity_log::Failure& failure) {
+  if (!failure) return;
+  ClearReadout();
+  StatusStrip.Pin(*failure);
+}
+
+void frmQuarnGL::imgRec_Click() {
+  LogFailed(activity_log::PressRecord(State, RecordButtons, modMain::AppDir, StatusStrip));
+}
+
+void frmQuarnGL::imgPas_Click() { activity_log::PressPause(State, RecordButtons); }
+
+void frmQuarnGL::imgStp_Click() { activity_log::PressStop(State, RecordButtons); }
+
+void frmQuarnGL::LogHook() { LogFailed(activity_log::Tick(State, RecordButtons, modVars::SystemStats)); }
 
 void frmQuarnGL::Form_MouseDown(const platform::MouseArgs& a) {
-  ClearStrip();
-  if (a.Button == 1) DragWindow();
+  StatusStrip.Clear();
+  if (a.Button == 1) skin::DragWindow(*this);
 }
 
 void frmQuarnGL::Form_QueryUnload() { Unload(); }

@@ -1,31 +1,16 @@
 // The main window: its controls, its state record and the monitoring loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "graph/modGraph.h"
+#include "log/ActivityLog.h"
 #include "platform/Toolkit.h"
-
-// 16-bit booleans: True is -1, and a test for True compares with -1.
-constexpr int16_t VbTrue = -1;
-constexpr int16_t VbFalse = 0;
-
-struct MonitorState {
-  int16_t Recording;
-  int16_t Paused;
-  int16_t HoverProc;
-  int16_t HoverMem;
-  int16_t HoverMemOs;
-  int16_t HoverSwp;
-  int16_t StopRequested;
-  int16_t LogActive;
-  int32_t ProcX, ProcY;  // pens, twips in their plot boxes
-  int32_t MemX, MemY;
-  int32_t MemOsX, MemOsY;
-  int32_t SwpX, SwpY;
-  float LastLogTime;     // seconds since midnight
-  float LastSampleTime;
-};
+#include "skin/Buttons.h"
+#include "stats/MonitorState.h"
+#include "status/StatusReadout.h"
 
 class frmQuarnGL : public platform::Form {
  public:
@@ -63,32 +48,48 @@ class frmQuarnGL : public platform::Form {
   platform::PictureBox picMask{*this};
 
  private:
+  const skin::Button btnMin{imgMin, imgMinUp, imgMinDn, nullptr, skin::kMinimise};
+  const skin::Button btnExt{imgExt, imgExtUp, imgExtDn, nullptr, skin::kClose};
+  const skin::Button btnRec{imgRec, imgRecUp, imgRecDn, &imgRecBg, skin::kRecord};
+  const skin::Button btnPas{imgPas, imgPasUp, imgPasDn, &imgPasBg, skin::kPause};
+  const skin::Button btnStp{imgStp, imgStpUp, imgStpDn, nullptr, skin::kStop};
+  const activity_log::RecordButtons RecordButtons{btnRec, btnPas};
+
+  // One of the four plots: its box and place, its pen in State, its graph,
+  // the baseline its pen height counts down from, the percentage it plots,
+  // its readout code and its hover flag in State. The boxes that retain
+  // their drawing paint it again from the graph.
+  struct Plot {
+    platform::PictureBox& Box;
+    const skin::Place& At;
+    int32_t& X;
+    int32_t& Y;
+    modGraph::TrailGraph& Graph;
+    double Baseline;
+    const int32_t& Percent;
+    uint8_t Code;
+    int16_t& Hover;
+    bool Retained;
+  };
+  const std::array<Plot, 4> Plots;
+
   void SampleTick();
   void StepTick();
   void PenWrap();
   void AddPoints();
   void HoverRefresh();
-  void DragWindow();
 
   // The activity log.
   void LogHook();
-  void LogOpen();
-  void LogFailed(const std::string& message);
-  void ReleaseRecord();
+  void LogFailed(const activity_log::Failure& failure);  // shows why a recording ended, if it did
   void imgRec_Click();
   void imgPas_Click();
   void imgStp_Click();
 
   // The status readout.
   void PlotMouseMove(uint8_t code, const platform::MouseArgs& a);
-  void ClearStrip();    // blanks the strip, unless it holds a message
-  void ClearReadout();  // the strip, and every hover flag
-  void DropMessage();   // blanks the strip if it holds a message
-  void StripMessage(const std::string& text);  // clears the strip and prints the text
-  // The strip holds a message of the log's, which stays until the pointer
-  // next comes into a plot's hover zone.
-  bool MessageShown = false;
-  std::string StripText;  // what the strip shows, for painting it again
+  void ClearReadout();  // the strip, unless it holds a message, and every hover flag
+  status_readout::Strip StatusStrip{picStat};
 
   void Form_Load() override;
   void Form_QueryUnload() override;

@@ -7,6 +7,7 @@
 #include "app/modMain.h"
 #include "platform/Connect.h"
 #include "platform/Platform.h"
+#include "skin/Layout.h"
 #include "splash/frmLoad.h"
 
 namespace {
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
   // The backend fixes its scale once, before anything is drawn, so it is told
   // here of the largest window to come: the splash or the main window, the
   // only two the program shows.
-  const int largestWidth = std::max(frmLoad::kWidth, modMain::kMainWidth);
-  const int largestHeight = std::max(frmLoad::kHeight, modMain::kMainHeight);
+  const int largestWidth = std::max(frmLoad::kWidth, skin::kMainWindow.Width);
+  const int largestHeight = std::max(frmLoad::kHeight, skin::kMainWindow.Height);
   if (!platform::ConnectDefaultBackend(largestWidth, largestHeight, error)) {
     std::fprintf(stderr, "quarnview: %s\n", error.c_str());
     return 1;

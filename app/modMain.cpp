@@ -2,6 +2,7 @@
 
 #include "app/frmQuarnGL.h"
 #include "platform/Platform.h"
+#include "skin/Layout.h"
 #include "skin/Outline.h"
 #include "splash/frmLoad.h"
 
@@ -22,10 +23,8 @@ void Main() {
   QuarnGL().SetPicture(QuarnGL().imgSkin.GetPicture());
   frmQuarnGL& form = QuarnGL();
   form.picMask.SetPicture(form.imgMask.GetPicture());
-  form.Move(0, 0, kMainWidth, kMainHeight);
-  form.lblMoveF.Move(0, 0, 7196, 4096);  // labels are transparent: the skin shows through
-  form.imgDesk.Move(140, 420, 6810, 3150);
-  ApplySkinRegion();
+  skin::LayOutFrame(form, form.lblMoveF, form.imgDesk);
+  skin::ApplySkinRegion(form, form.picMask);
   CloseSplash();
   AppDir = MakeAppDir(platform::AppPath(), platform::PathSeparator());
   form.Show();

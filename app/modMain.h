@@ -6,9 +6,6 @@
 
 namespace modMain {
 
-// The main window's size, twips.
-constexpr int kMainWidth = 7190, kMainHeight = 4090;
-
 // The program's directory, always ending in the path separator.
 extern std::string AppDir;
 

@@ -15,7 +15,7 @@ void BM_MakeRegionShippedMask(benchmark::State& state) {
   form.picMask.SetPicture(form.imgMask.GetPicture());
   for (auto _ : state) {
     platform::Colour key = 0;
-    benchmark::DoNotOptimize(modMain::MakeRegion(form.picMask, key));
+    benchmark::DoNotOptimize(skin::MakeRegion(form.picMask, key));
   }
 }
 BENCHMARK(BM_MakeRegionShippedMask)->Unit(benchmark::kMicrosecond);

@@ -2,11 +2,7 @@
 
 #include <cmath>
 
-#include "app/frmQuarnGL.h"
-#include "app/modMain.h"
 #include "platform/Platform.h"
-#include "stats/modVars.h"
-#include "status/StatusReadout.h"
 
 namespace activity_log {
 
@@ -19,6 +15,34 @@ std::string TrimSpaces(const std::string& s) {
   const auto first = s.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// Ends the recording whose log could not be kept.
+Failure Failed(MonitorState& state, const RecordButtons& buttons, const std::string& message) {
+  platform::FileClose(kFile);
+  ReleaseRecord(state, buttons);
+  state.LogActive = VbFalse;
+  return message;
+}
+
+// Opens the log, in the program's directory or, where that cannot be
+// written or another recording holds the file there, in the user's state
+// directory. An installed copy's directory is a bin/, never written.
+// A file still open from a released recording is kept as it is and gets a
+// second header.
+Failure Open(MonitorState& state, const RecordButtons& buttons, const std::string& appDir,
+             status_readout::Strip& strip) {
+  if (!platform::FileIsOpen(kFile)) {
+    bool open = !platform::InstalledCopy() && platform::FileOpenOutput(kFile, appDir + kFileName);
+    if (!open) {
+      const std::string dir = platform::StateDirectory();
+      open = !dir.empty() && platform::FileOpenOutput(kFile, dir + platform::PathSeparator() + kFileName);
+    }
+    if (!open) return Failed(state, buttons, kCannotCreate);
+    strip.DropMessage();  // it was about an earlier recording
+  }
+  if (!platform::FilePrintLine(kFile, HeaderText())) return Failed(state, buttons, kWriteFailed);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -38,85 +62,56 @@ std::string RecordLine(const std::string& timeOfDay, int32_t cpuUsage, int64_t m
   return first + second;
 }
 
-}  // namespace activity_log
-
-using activity_log::kFile;
-
-// Opens the log, in the program's directory or, where that cannot be
-// written or another recording holds the file there, in the user's state
-// directory. An installed copy's directory is a bin/, never written.
-// A file still open from a released recording is kept as it is and gets a
-// second header.
-void frmQuarnGL::LogOpen() {
-  if (!platform::FileIsOpen(kFile)) {
-    bool open =
-        !platform::InstalledCopy() && platform::FileOpenOutput(kFile, modMain::AppDir + activity_log::kFileName);
-    if (!open) {
-      const std::string state = platform::StateDirectory();
-      open = !state.empty() &&
-             platform::FileOpenOutput(kFile, state + platform::PathSeparator() + activity_log::kFileName);
-    }
-    if (!open) return LogFailed(activity_log::kCannotCreate);
-    DropMessage();  // it was about an earlier recording
-  }
-  if (!platform::FilePrintLine(kFile, activity_log::HeaderText())) LogFailed(activity_log::kWriteFailed);
-}
-
-// A recording never claims to run when nothing can be written: it ends, and
-// the strip says why until the pointer next comes to a plot.
-void frmQuarnGL::LogFailed(const std::string& message) {
-  platform::FileClose(kFile);
-  ReleaseRecord();
-  State.LogActive = VbFalse;
-  ClearReadout();
-  StripMessage(message);
-  MessageShown = true;
-}
-
-// Record released, and Pause with it when it is engaged.
-void frmQuarnGL::ReleaseRecord() {
-  State.Recording = VbFalse;
-  imgRec.SetPicture(imgRecUp.GetPicture());
-  if (State.Paused == VbTrue) {
-    State.Paused = VbFalse;
-    imgPas.SetPicture(imgPasUp.GetPicture());
+void ReleaseRecord(MonitorState& state, const RecordButtons& buttons) {
+  state.Recording = VbFalse;
+  skin::ShowUp(buttons.Rec);
+  if (state.Paused == VbTrue) {
+    state.Paused = VbFalse;
+    skin::ShowUp(buttons.Pas);
   }
 }
 
-void frmQuarnGL::imgRec_Click() {
-  if (State.Recording != VbFalse) return ReleaseRecord();
-  State.Recording = VbTrue;
-  State.LogActive = VbTrue;
-  imgRec.SetPicture(imgRecBg.GetPicture());
-  LogOpen();
+Failure PressRecord(MonitorState& state, const RecordButtons& buttons, const std::string& appDir,
+                    status_readout::Strip& strip) {
+  if (state.Recording != VbFalse) {
+    ReleaseRecord(state, buttons);
+    return std::nullopt;
+  }
+  state.Recording = VbTrue;
+  state.LogActive = VbTrue;
+  skin::ShowEngaged(buttons.Rec);
+  return Open(state, buttons, appDir, strip);
 }
 
-void frmQuarnGL::imgPas_Click() {
-  if (State.Recording != VbTrue) return;
-  if (State.Paused == VbFalse) {
-    State.Paused = VbTrue;
-    imgPas.SetPicture(imgPasBg.GetPicture());
-    State.LogActive = VbFalse;
+void PressPause(MonitorState& state, const RecordButtons& buttons) {
+  if (state.Recording != VbTrue) return;
+  if (state.Paused == VbFalse) {
+    state.Paused = VbTrue;
+    skin::ShowEngaged(buttons.Pas);
+    state.LogActive = VbFalse;
   } else {
-    State.Paused = VbFalse;
-    imgPas.SetPicture(imgPasUp.GetPicture());
-    State.LogActive = VbTrue;
+    state.Paused = VbFalse;
+    skin::ShowUp(buttons.Pas);
+    state.LogActive = VbTrue;
   }
 }
 
-void frmQuarnGL::imgStp_Click() {
-  if (State.Recording != VbFalse) ReleaseRecord();
+void PressStop(MonitorState& state, const RecordButtons& buttons) {
+  if (state.Recording != VbFalse) ReleaseRecord(state, buttons);
   platform::FileClose(kFile);
-  State.LogActive = VbFalse;
+  state.LogActive = VbFalse;
 }
 
-void frmQuarnGL::LogHook() {
-  if (State.LogActive != VbTrue) return;
-  const float d = std::fabs(platform::Timer() - State.LastLogTime);
-  if (d < activity_log::kLogInterval) return;
-  using modVars::SystemStats;
-  const std::string line = activity_log::RecordLine(platform::TimeText(), SystemStats.CpuUsage, SystemStats.MemFree,
-                                                    SystemStats.MemOs, SystemStats.SwapSize);
-  if (!platform::FilePrintLine(kFile, line)) LogFailed(activity_log::kWriteFailed);
-  State.LastLogTime = platform::Timer();
+Failure Tick(MonitorState& state, const RecordButtons& buttons, const modVars::SystemStatsRecord& stats) {
+  if (state.LogActive != VbTrue) return std::nullopt;
+  const float d = std::fabs(platform::Timer() - state.LastLogTime);
+  if (d < kLogInterval) return std::nullopt;
+  const std::string line =
+      RecordLine(platform::TimeText(), stats.CpuUsage, stats.MemFree, stats.MemOs, stats.SwapSize);
+  Failure failure;
+  if (!platform::FilePrintLine(kFile, line)) failure = Failed(state, buttons, kWriteFailed);
+  state.LastLogTime = platform::Timer();
+  return failure;
 }
+
+}  // namespace activity_log

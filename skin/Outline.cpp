@@ -1,9 +1,8 @@
 #include "skin/Outline.h"
 
-#include "app/frmQuarnGL.h"
 #include "platform/Platform.h"
 
-namespace modMain {
+namespace skin {
 
 platform::Region SkinRegion;
 
@@ -34,12 +33,12 @@ platform::Region MakeRegion(platform::PictureBox& box, platform::Colour& key) {
   return ScanMask(rows, columns, [&](int x, int y) { return box.Point(x, y); }, key, [] { platform::DoEvents(); });
 }
 
-void ApplySkinRegion() {
+void ApplySkinRegion(platform::Form& form, platform::PictureBox& mask) {
   // Without its mask picture the window keeps its rectangle rather than vanish.
-  if (!QuarnGL().picMask.GetPicture()) return;
+  if (!mask.GetPicture()) return;
   platform::Colour key = 0;
-  SkinRegion = MakeRegion(QuarnGL().picMask, key);
-  QuarnGL().SetShape(SkinRegion);
+  SkinRegion = MakeRegion(mask, key);
+  form.SetShape(SkinRegion);
 }
 
-}  // namespace modMain
+}  // namespace skin

@@ -9,7 +9,7 @@
 #include "platform/Region.h"
 #include "platform/Toolkit.h"
 
-namespace modMain {
+namespace skin {
 
 // The region given to the main window; empty until ApplySkinRegion has run.
 extern platform::Region SkinRegion;
@@ -26,7 +26,7 @@ int32_t PixelCount(float twips, float twipsPerPixel);
 // colour of the top-left pixel, which is then written back into `key`.
 platform::Region MakeRegion(platform::PictureBox& box, platform::Colour& key);
 
-// Gives the main window the outline of the mask held in its picMask.
-void ApplySkinRegion();
+// Gives the window the outline of the mask held in `mask`.
+void ApplySkinRegion(platform::Form& form, platform::PictureBox& mask);
 
-}  // namespace modMain
+}  // namespace skin

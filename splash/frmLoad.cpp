@@ -59,12 +59,8 @@ void frmLoad::tmrMirror_Timer() {
   }
 }
 
-namespace modMain {
-
 void CloseSplash() {
   LoadForm().tmrMirror.SetEnabled(false);
   LoadForm().Unload();
   gLoad.reset();  // released once it is unloaded; nothing uses the splash again
 }
-
-}  // namespace modMain

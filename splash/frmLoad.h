@@ -26,9 +26,5 @@ class frmLoad : public platform::Form {
 // The splash window, created on first use.
 frmLoad& LoadForm();
 
-namespace modMain {
-
 // Stops the splash's timer and unloads the splash window.
 void CloseSplash();
-
-}  // namespace modMain

@@ -1,6 +1,5 @@
 #include "status/StatusReadout.h"
 
-#include "app/frmQuarnGL.h"
 #include "platform/Platform.h"
 #include "stats/modVars.h"
 
@@ -28,39 +27,26 @@ void Message(platform::PictureBox& strip, const std::string& text) {
   if (!text.empty()) strip.Print(text);
 }
 
+void Strip::Print(const std::string& text) {
+  text_ = text;
+  Message(box_, text);
+}
+
+void Strip::Pin(const std::string& message) {
+  Print(message);
+  pinned_ = true;
+}
+
+void Strip::Unpin() { pinned_ = false; }
+
+void Strip::Clear() {
+  if (!pinned_) Print({});
+}
+
+void Strip::DropMessage() {
+  if (!pinned_) return;
+  pinned_ = false;
+  Print({});
+}
+
 }  // namespace status_readout
-
-void frmQuarnGL::ShowStat(uint8_t code) { StripMessage(status_readout::ReadoutText(code)); }
-
-void frmQuarnGL::StripMessage(const std::string& text) {
-  StripText = text;
-  status_readout::Message(picStat, text);
-}
-
-void frmQuarnGL::PlotMouseMove(uint8_t code, const platform::MouseArgs& a) {
-  if (!status_readout::InHoverZone(a.X, a.Y)) return;
-  MessageShown = false;
-  ShowStat(code);
-  State.HoverProc = code == 1 ? VbTrue : VbFalse;
-  State.HoverMem = code == 2 ? VbTrue : VbFalse;
-  State.HoverMemOs = code == 3 ? VbTrue : VbFalse;
-  State.HoverSwp = code == 4 ? VbTrue : VbFalse;
-}
-
-void frmQuarnGL::ClearStrip() {
-  if (!MessageShown) StripMessage({});
-}
-
-void frmQuarnGL::DropMessage() {
-  if (!MessageShown) return;
-  MessageShown = false;
-  StripMessage({});
-}
-
-void frmQuarnGL::ClearReadout() {
-  ClearStrip();
-  State.HoverProc = VbFalse;
-  State.HoverMem = VbFalse;
-  State.HoverMemOs = VbFalse;
-  State.HoverSwp = VbFalse;
-}

@@ -22,4 +22,23 @@ bool InHoverZone(float x, float y);
 // Clears the strip and prints one line at the readout's place.
 void Message(platform::PictureBox& strip, const std::string& text);
 
+// The strip's line, kept for painting it again. A message of the log's is
+// pinned: it stays until the pointer next comes into a plot's hover zone.
+class Strip {
+ public:
+  explicit Strip(platform::PictureBox& box) : box_(box) {}
+
+  void Print(const std::string& text);  // clears the strip and prints the text
+  void Pin(const std::string& message);
+  void Unpin();                         // the pointer came into a hover zone
+  void Clear();                         // blanks the strip, unless it holds a pinned message
+  void DropMessage();                   // blanks the strip if it holds a pinned message
+  void Repaint() { Message(box_, text_); }
+
+ private:
+  platform::PictureBox& box_;
+  std::string text_;
+  bool pinned_ = false;
+};
+
 }  // namespace status_readout

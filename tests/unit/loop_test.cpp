@@ -159,6 +159,18 @@ TEST_F(LoopTest, APressInThePauseIsHandledWhenItComesAndThePassesKeepTheirPace) 
   platform::ReleaseCapture();
 }
 
+TEST_F(LoopTest, OnlyTheProcessorPlotKeepsNoDrawing) {
+  struct Case {
+    const platform::PictureBox& Box;
+    bool Retained;
+  };
+  for (const Case& c : {Case{form->picProc, false}, Case{form->picMem, true}, Case{form->picMemOs, true},
+                        Case{form->picSwp, true}}) {
+    EXPECT_EQ(HeadlessBackend::Of(c.Box).Options.Retained, c.Retained) << c.Box.Left() << "," << c.Box.Top();
+    EXPECT_EQ(static_cast<bool>(c.Box.Paint), c.Retained) << c.Box.Left() << "," << c.Box.Top();
+  }
+}
+
 TEST_F(LoopTest, EveryWayOutStopsTheCounterClosesTheLogAndEnds) {
   const auto path = std::filesystem::temp_directory_path() / "quarn-loop-test.log";
   const std::function<void()> requests[] = {

@@ -38,7 +38,7 @@ TEST(ScanMaskTest, RunsBecomeOnePixelRectanglesAndEventsFollowEachRun) {
   for (const Case& c : cases) {
     int pumps = 0;
     const int rows = static_cast<int>(c.M.Rows.size()), cols = static_cast<int>(c.M.Rows[0].size());
-    const platform::Region r = modMain::ScanMask(
+    const platform::Region r = skin::ScanMask(
         rows, cols, [&](int x, int y) { return c.M.At(x, y); }, kWhite, [&] { ++pumps; });
     EXPECT_EQ(r.Rects(), c.Rects) << c.Name;
     EXPECT_EQ(pumps, c.Pumps) << c.Name;
@@ -48,7 +48,7 @@ TEST(ScanMaskTest, RunsBecomeOnePixelRectanglesAndEventsFollowEachRun) {
 TEST(ScanMaskTest, NoRowsOrColumnsScanNothing) {
   for (auto [rows, cols] : {std::pair{0, 5}, std::pair{5, 0}}) {
     int pumps = 0, reads = 0;
-    const platform::Region r = modMain::ScanMask(
+    const platform::Region r = skin::ScanMask(
         rows, cols, [&](int, int) { return ++reads, kBlack; }, kWhite, [&] { ++pumps; });
     EXPECT_TRUE(r.Empty());
     EXPECT_EQ(pumps + reads, 0);
@@ -56,10 +56,10 @@ TEST(ScanMaskTest, NoRowsOrColumnsScanNothing) {
 }
 
 TEST(PixelCountTest, HalvesGoToEven) {
-  EXPECT_EQ(modMain::PixelCount(4050, 15), 270);
-  EXPECT_EQ(modMain::PixelCount(270.5f * 15, 15), 270);
-  EXPECT_EQ(modMain::PixelCount(271.5f * 15, 15), 272);
-  EXPECT_EQ(modMain::PixelCount(7, 15), 0);
+  EXPECT_EQ(skin::PixelCount(4050, 15), 270);
+  EXPECT_EQ(skin::PixelCount(270.5f * 15, 15), 270);
+  EXPECT_EQ(skin::PixelCount(271.5f * 15, 15), 272);
+  EXPECT_EQ(skin::PixelCount(7, 15), 0);
 }
 
 struct MaskForm : platform::Form {
@@ -84,7 +84,7 @@ TEST(MakeRegionTest, AKeyAboveZeroIsKeptAndZeroOrLessTakesTheTopLeftPixel) {
   for (const Case& c : {Case{0, 0x00FF00, {{1, 0, 2, 1}}}, Case{-5, 0x00FF00, {{1, 0, 2, 1}}},
                         Case{0x0000FF, 0x0000FF, {{0, 0, 1, 1}, {2, 0, 3, 1}}}}) {
     platform::Colour key = c.KeyIn;
-    EXPECT_EQ(modMain::MakeRegion(form.box, key).Rects(), c.Rects) << c.KeyIn;
+    EXPECT_EQ(skin::MakeRegion(form.box, key).Rects(), c.Rects) << c.KeyIn;
     EXPECT_EQ(key, c.KeyOut);
   }
 }
@@ -97,7 +97,7 @@ TEST_F(ShippedMaskTest, GivesTheFrameRectangleIn526EventPasses) {
   EXPECT_EQ(form->picMask.Height(), 4050);
   const int before = hb->Pumps;
   platform::Colour key = 0;
-  const platform::Region region = modMain::MakeRegion(form->picMask, key);
+  const platform::Region region = skin::MakeRegion(form->picMask, key);
   EXPECT_EQ(hb->Pumps - before, 526);
   EXPECT_EQ(key, kWhite);
   EXPECT_EQ(region.Rects().size(), 256u);

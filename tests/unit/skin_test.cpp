@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MainWindowFixture.h"
+#include "skin/Layout.h"
 
 namespace {
 
@@ -51,6 +52,24 @@ TEST_F(SkinTest, ControlsSitInTheirPlacesAndTakeTheirPicturesSizes) {
   ASSERT_NE(w.Options.Icon, nullptr);
   EXPECT_EQ(w.Options.Icon->Width, 32);
   EXPECT_TRUE(Shows(form->imgRec, form->imgRecUp));  // shared, not copied
+}
+
+using FrameTest = MainWindowTest;
+
+TEST_F(FrameTest, TheWindowTheDragSurfaceAndThePanelTakeTheirPlaces) {
+  skin::LayOutFrame(*form, form->lblMoveF, form->imgDesk);
+  EXPECT_EQ(form->Width(), 7190);
+  EXPECT_EQ(form->Height(), 4090);
+  struct Case {
+    const platform::Control& C;
+    int Left, Top, Width, Height;
+  };
+  for (const Case& c : {Case{form->lblMoveF, 0, 0, 7196, 4096}, Case{form->imgDesk, 140, 420, 6810, 3150}}) {
+    EXPECT_EQ(c.C.Left(), c.Left);
+    EXPECT_EQ(c.C.Top(), c.Top);
+    EXPECT_EQ(c.C.Width(), c.Width) << c.Left << "," << c.Top;
+    EXPECT_EQ(c.C.Height(), c.Height) << c.Left << "," << c.Top;
+  }
 }
 
 TEST_F(SkinTest, ButtonsShowPressedWhileHeldAndReleasedAfter) {

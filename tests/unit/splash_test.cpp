@@ -46,7 +46,7 @@ TEST_F(SplashTest, TheLineGrowsADotATickAndStartsOverAfterTen) {
   Tick();
   EXPECT_EQ(splash.lblStat.Caption(), "Идет загрузка");
   EXPECT_EQ(splash.DotCount, 0);
-  modMain::CloseSplash();
+  CloseSplash();
 }
 
 // The credit in the picture and the version line under it share one axis.
@@ -61,7 +61,7 @@ TEST_F(SplashTest, TheVersionLineStandsCentredUnderTheCredit) {
   const PixelImage& window = HeadlessBackend::Of(splash).Pixels;
   ASSERT_GE(window.Height, picture.Height);
   EXPECT_EQ(InkAxis(window, picture, 16, 32), InkAxis(picture, ground, 3, 15));
-  modMain::CloseSplash();
+  CloseSplash();
 }
 
 TEST_F(SplashTest, ItIsCentredWithoutATaskbarEntryAndGoneAfterClosing) {
@@ -74,7 +74,7 @@ TEST_F(SplashTest, ItIsCentredWithoutATaskbarEntryAndGoneAfterClosing) {
   EXPECT_TRUE(w.Options.Splash);
   EXPECT_EQ(w.Width, 200);
   EXPECT_EQ(w.Height, 101);
-  modMain::CloseSplash();
+  CloseSplash();
   EXPECT_TRUE(hb->Windows().empty());
   int pumpsBefore = hb->Pumps;
   for (int i = 0; i < 4; ++i) Tick();  // a tick would process events of its own: none arrives

@@ -66,6 +66,32 @@ TEST_F(StatusTest, HoverPrintsAtOnceAndEveryTickAfter) {
   EXPECT_TRUE(StripShows("Использование процессора: 43%"));
 }
 
+TEST_F(StatusTest, EachPlotShowsItsOwnReadoutAndRaisesItsOwnFlag) {
+  hb->Perf.CpuUsage = 42;
+  hb->Perf.Locked = 300 * kMiB;
+  hb->Perf.Swap = 200 * kMiB;
+  Run(1);
+  struct Case {
+    const platform::PictureBox& Box;
+    uint8_t Code;
+    std::vector<int16_t> Flags;
+  };
+  for (const Case& c : {Case{form->picProc, 1, {-1, 0, 0, 0}}, Case{form->picMem, 2, {0, -1, 0, 0}},
+                        Case{form->picMemOs, 3, {0, 0, -1, 0}}, Case{form->picSwp, 4, {0, 0, 0, -1}}}) {
+    MoveOver(c.Box, 600, 500);
+    EXPECT_EQ(Flags(), c.Flags) << int{c.Code};
+    EXPECT_TRUE(StripShows(status_readout::ReadoutText(c.Code)));
+    // The next tick prints the same plot's readout again, with the new figures.
+    hb->Perf.CpuUsage += 1;
+    hb->Perf.Locked += 100 * kMiB;
+    hb->Perf.Swap += 100 * kMiB;
+    hb->Perf.Memory.AvailPhys += 100 * kMiB;
+    hb->SetClock(1001.0 + c.Code);
+    Run(1);
+    EXPECT_TRUE(StripShows(status_readout::ReadoutText(c.Code))) << int{c.Code};
+  }
+}
+
 TEST_F(StatusTest, SwitchingPlotsNeedsNoBlankBetween) {
   MoveOver(form->picMem, 600, 500);
   EXPECT_EQ(Flags(), (std::vector<int16_t>{0, -1, 0, 0}));
