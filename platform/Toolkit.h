@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Region.h"
+#include "platform/shared/Region.h"
 
 namespace platform {
 
@@ -271,6 +271,17 @@ class Form {
   Picture picture_;
   std::vector<Control*> controls_;  // in creation order
 };
+
+// Gives the processor up for at least `ms` milliseconds. Everything drawn so
+// far reaches the screen before the sleep starts. A mouse button pressed or
+// released meanwhile is handled as it comes, with every event pending before
+// it, as DoEvents would (timers wait for DoEvents); then the rest of the
+// time is slept.
+void Sleep(int ms);
+
+// Runs every pending event handler of every window, fires the timers that are
+// due, and returns.
+void DoEvents();
 
 // Ends the mouse capture taken when a button went down: the captured control
 // gets no MouseUp or Click for that press.

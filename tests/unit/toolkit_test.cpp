@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/Region.h"
+#include "platform/shared/Region.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 namespace {
 
