@@ -1,6 +1,6 @@
-// What every performance source answers with: the counters' names, the
-// registry's result codes and value types (so callers see what they would on
-// Windows), and how a reading is copied into the caller's destination.
+// What every performance source shares beyond the names and codes of
+// PerfSource.h: which subkey a name is, and how a reading is copied into the
+// caller's destination.
 #pragma once
 
 #include <algorithm>
@@ -9,27 +9,17 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/PerfSource.h"
+
 namespace platform::perf {
-
-constexpr int32_t kSuccess = 0;
-constexpr int32_t kFileNotFound = 2;
-constexpr int32_t kInvalidHandle = 6;
-constexpr int32_t kInvalidData = 13;
-constexpr int32_t kMoreData = 234;
-constexpr uint32_t kRegDword = 4;
-constexpr uint32_t kRegQword = 11;
-
-constexpr std::string_view kCpuUsage = "KERNEL\\CPUUsage";
-constexpr std::string_view kLocked = "VMM\\cpgLocked";
-constexpr std::string_view kSwap = "VMM\\cpgSwap";
 
 // The three subkeys: a query under Start starts a counter, under Read reads it, under Stop stops it.
 enum class Subkey { Start, Read, Stop };
 
 inline std::optional<Subkey> SubkeyOf(std::string_view name) {
-  if (name == "PerfStats\\StartStat") return Subkey::Start;
-  if (name == "PerfStats\\StatData") return Subkey::Read;
-  if (name == "PerfStats\\StopStat") return Subkey::Stop;
+  if (name == kStartSubkey) return Subkey::Start;
+  if (name == kReadSubkey) return Subkey::Read;
+  if (name == kStopSubkey) return Subkey::Stop;
   return std::nullopt;
 }
 
