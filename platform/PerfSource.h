@@ -54,7 +54,10 @@ class PerfSource {
   // sets `size` to the value's length. `type` is written, never required.
   virtual int32_t Query(PerfKey key, std::string_view name, uint32_t& type, void* data, uint32_t& size) = 0;
   virtual int32_t Close(PerfKey key) = 0;
-  // The memory status as of the last successful Open of kReadSubkey.
+  // The memory status taken at the last successful Open that takes it: the
+  // Windows source takes it at an Open of kReadSubkey, the Linux source at an
+  // Open of any of the three (with the processor's counters). The sampler
+  // asks right after it opened kReadSubkey, so either answers that Open's.
   virtual void GlobalMemoryStatus(MemoryStatus& status) = 0;
 };
 

@@ -242,7 +242,10 @@ class Form {
   void Minimise();
   // Gives the window its outline in pixels; an empty region shows nothing.
   void SetShape(const Region& region);
-  // The system's modal move: the window follows the pointer until the button is released.
+  // The system's move of the window with the pointer, for a press in
+  // progress. Without a window manager, and on Windows, it is modal and
+  // returns once the button is released; under an X window manager the move
+  // is handed to it and the call returns at once.
   void DragMove();
   NativeWindow* Native() const { return native_; }
 

@@ -1,7 +1,9 @@
 // Text as ink: a face measures a line of UTF-8 text and gives its ink as
-// one-pixel-high runs, which a backend fills in one colour. Every text the
-// program draws goes through a face; the program's own is a bitmap font
-// compiled in from assets/quarn-small.bdf, so it looks the same everywhere.
+// one-pixel-high runs, which a backend fills in one colour. The controls'
+// text goes through a face. The program's own is a bitmap font compiled in
+// from assets/quarn-small.bdf, so it looks the same everywhere; the Windows
+// backend takes the system's face of the font asked for where the system
+// has it. The Windows tooltip is the system's, in its tooltip font.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// What each backend (x11, headless, later win32) provides to the toolkit and
-// the runtime services. Everything is in pixels; twips stay above this line.
+// What each window backend (backends/x11, backends/gdi, backends/headless)
+// provides to the toolkit and the runtime services. Everything is in pixels; twips stay above this line.
 // Backends report input upward through EventSink and never touch the logic.
 #pragma once
 

@@ -42,7 +42,8 @@ void Form::Load() {
   options.Height = std::max(1, TwipsToPixels(static_cast<float>(height_)));
   native_ = TheBackend().CreateWindow(options);
   LoadedForms().push_back(this);
-  // Windowless controls (images, labels) lie below the picture boxes.
+  // Images (child windows of their own) and labels (drawn on the window)
+  // lie below the picture boxes.
   for (Control* c : controls_)
     if (c->ControlKind() != Control::Kind::PictureBox) c->Realise();
   for (Control* c : controls_)

@@ -1,7 +1,8 @@
 // The Win32 backend: WS_POPUP top-level windows with child windows as
 // surfaces, pictures held as DIB sections, GDI lines, text as filled ink, SetWindowRgn
-// outlines and the system's own modal move. Private to platform/win32; the
-// logic sees only Backend.h.
+// outlines and the system's own modal move. Private to this backend: the
+// toolkit reaches it only through Backend.h, and the logic, above the
+// toolkit, only through Platform.h and Toolkit.h.
 #pragma once
 
 #include "platform/toolkit/Backend.h"

@@ -62,7 +62,7 @@ struct HeadlessSurface : NativeSurface {
   SurfaceOptions Options;
   const NativePicture* Picture = nullptr;
   PixelImage Pixels;  // the box's image (images: their picture)
-  std::vector<LineOp> Lines;  // every line drawn since the last ClearLines
+  std::vector<LineOp> Lines;  // every line drawn on the surface, oldest first
   int Clears = 0;
 };
 

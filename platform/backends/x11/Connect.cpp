@@ -33,7 +33,8 @@ void InstallSignals() {
 }
 
 // Errors outside a trap come from requests on windows that are already gone;
-// Xlib's default handler would end the process, so they are only noted.
+// Xlib's default handler would end the process, so they are ignored: nothing
+// records them and the request simply has no effect.
 int QuietError(Display*, XErrorEvent*) { return 0; }
 
 int TrapError(Display*, XErrorEvent* e) {

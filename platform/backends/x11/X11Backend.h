@@ -1,7 +1,8 @@
 // The X11 backend: top-level windows with child windows as surfaces,
 // pictures uploaded once to server pixmaps, text filled as rectangles,
 // XShape outlines.
-// Private to platform/x11; the logic sees only Backend.h.
+// Private to the X11 backend: the toolkit reaches it only through Backend.h,
+// and the logic, above the toolkit, only through Platform.h and Toolkit.h.
 #pragma once
 
 // The toolkit's headers come first: Xlib defines Expose as a macro.
