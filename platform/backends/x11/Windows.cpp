@@ -1,12 +1,12 @@
 // Top-level windows: their properties for the window manager, placement,
-// background, outline, the modal move and minimising.
+// background, outline and minimising (the move is in Move.cpp, the requests
+// to the window manager in WindowManager.cpp).
 #include "platform/backends/x11/X11Backend.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,19 +22,6 @@ constexpr long kEventMask = ButtonPressMask | ButtonReleaseMask | PointerMotionM
 
 // The Motif hints most window managers read: flags, functions, decorations, input mode, status.
 constexpr long kMotifDecorations = 1L << 1;
-
-// How long a held drag waits for the server before it looks at the pointer
-// and for a request to end.
-constexpr int kDragWakeMs = 100;
-
-// Whether a mouse button is down.
-bool ButtonHeld(Display* dpy, Window win) {
-  Window root, child;
-  int rootX, rootY, winX, winY;
-  unsigned int mask = 0;
-  return XQueryPointer(dpy, win, &root, &child, &rootX, &rootY, &winX, &winY, &mask) &&
-         (mask & (Button1Mask | Button2Mask | Button3Mask));
-}
 
 // Centred in the area; a window larger than the area keeps its top-left corner on it.
 int CentredStart(int areaStart, int areaLength, int length) {
@@ -275,84 +262,6 @@ void X11Backend::SetNormalHints(X11Window& w) {
   XSetWMNormalHints(dpy_, w.Win, &size);
 }
 
-namespace {
-
-// The time a launch's startup id carries, the convention's "_TIME<n>" at its
-// end; 0 when it carries none.
-Time TimeOfStartupId(const std::string& id) {
-  const std::size_t at = id.rfind("_TIME");
-  if (at == std::string::npos) return 0;
-  const std::string digits = id.substr(at + 5);
-  const bool decimal = std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits.empty() || digits.size() > 10 || !decimal) return 0;
-  const unsigned long long time = std::stoull(digits);
-  return time <= 0xFFFFFFFFull ? static_cast<Time>(time) : 0;
-}
-
-}  // namespace
-
-// Another start asked for the program: its windows come to the desktop that
-// is shown, out of the taskbar and to the front. Mapping an iconic window
-// asks for the normal state. A window manager that activates windows is
-// asked to, as an application (source 1) does in answer to the user: with
-// the time of the launch, or else the server's time now, and the launch's
-// startup id on the window, as the startup-notification convention has it.
-void X11Backend::Reveal(const std::string& startupId) {
-  const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
-  auto lists = [&](Atom a) {
-    return std::find(supported.begin(), supported.end(), static_cast<long>(a)) != supported.end();
-  };
-  const bool desktops = lists(atoms_.NetWmDesktop) && lists(atoms_.NetCurrentDesktop);
-  Time time = TimeOfStartupId(startupId);
-  if (time == 0) time = ServerTime();
-  for (const auto& w : windows_) {
-    if (!w->Shown) continue;
-    if (!startupId.empty())
-      XChangeProperty(dpy_, w->Win, atoms_.NetStartupId, atoms_.Utf8String, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(startupId.data()), static_cast<int>(startupId.size()));
-    if (desktops) BringToCurrentDesktop(w->Win);
-    XMapRaised(dpy_, w->Win);
-    if (lists(atoms_.NetActiveWindow)) AskWindowManager(w->Win, atoms_.NetActiveWindow, 1, static_cast<long>(time));
-  }
-  XFlush(dpy_);
-}
-
-// A window on another virtual desktop is asked onto the one shown; one on
-// every desktop (0xFFFFFFFF) stays so.
-void X11Backend::BringToCurrentDesktop(Window win) {
-  const std::vector<long> current = PropertyLongs(root_, atoms_.NetCurrentDesktop, XA_CARDINAL);
-  const std::vector<long> on = PropertyLongs(win, atoms_.NetWmDesktop, XA_CARDINAL);
-  if (current.empty() || on.empty() || on[0] == current[0] || (on[0] & 0xFFFFFFFF) == 0xFFFFFFFF) return;
-  AskWindowManager(win, atoms_.NetWmDesktop, current[0], 1);
-}
-
-// A request about a window, to whoever manages the root's children.
-void X11Backend::AskWindowManager(Window win, Atom request, long first, long second) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = win;
-  e.xclient.message_type = request;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = first;
-  e.xclient.data.l[1] = second;
-  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-}
-
-std::vector<long> X11Backend::PropertyLongs(Window win, Atom property, Atom type) {
-  std::vector<long> out;
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(dpy_, win, property, 0, 4096, False, type, &actual, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    if (format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
-    XFree(data);
-  }
-  return out;
-}
-
 // The monitor the user looks at: the primary one as RandR 1.5 reports it,
 // the first when none is primary, the whole screen without RandR 1.5.
 PxRect PrimaryMonitor(Display* dpy) {
@@ -423,100 +332,6 @@ void X11Backend::SetWindowShape(NativeWindow* native, const Region& region) {
   XShapeCombineRectangles(dpy_, w->Win, ShapeBounding, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                           YXBanded);
   if (ReleaseErrorHandler(dpy_)) std::fputs("X11: the window outline was refused; the window stays rectangular\n", stderr);
-}
-
-// A window manager that is running (its check window names itself) and
-// lists _NET_WM_MOVERESIZE. The list stays on the root when one ends.
-bool X11Backend::WindowManagerMoves() {
-  const std::vector<long> check = PropertyLongs(root_, atoms_.NetSupportingWmCheck, XA_WINDOW);
-  if (check.empty() || PropertyLongs(static_cast<Window>(check[0]), atoms_.NetSupportingWmCheck, XA_WINDOW) != check)
-    return false;
-  const std::vector<long> supported = PropertyLongs(root_, atoms_.NetSupported, XA_ATOM);
-  return std::find(supported.begin(), supported.end(), static_cast<long>(atoms_.NetWmMoveResize)) != supported.end();
-}
-
-// The window manager moves the window, as from a press on a title bar: the
-// press's grab is let go and the move asked for from where the press was
-// (move 8, left button, from an application: 1). The move is the window
-// manager's from here on; its end is not reported.
-void X11Backend::HandMoveOver(X11Window& w) {
-  XUngrabPointer(dpy_, CurrentTime);
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w.Win;
-  e.xclient.message_type = atoms_.NetWmMoveResize;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = pressRootX_;
-  e.xclient.data.l[1] = pressRootY_;
-  e.xclient.data.l[2] = 8;
-  e.xclient.data.l[3] = 1;
-  e.xclient.data.l[4] = 1;
-  XSendEvent(dpy_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(dpy_);
-}
-
-// Where no window manager moves windows, the move runs here: the window
-// follows the pointer's root position until the left button is released,
-// keeping the offset from where the press was (the pointer may have gone
-// on before the loop came to the press).
-// It ends as well when the grab is lost or was never had, when the window
-// is unmapped and when the program is asked to end. Each event is taken off
-// the queue once: the pointer's moves and the ConfigureNotify each move
-// brings back are used up here, retained boxes still repaint, and
-// everything else is put back for the pump, in its order. The wait wakes
-// often enough to see a signal or a release that went elsewhere.
-void X11Backend::DragMove(NativeWindow* native) {
-  auto* w = static_cast<X11Window*>(native);
-  if (dead_) return;
-  Flush();
-  if (!ButtonHeld(dpy_, w->Win)) return;  // already released
-  if (WindowManagerMoves()) return HandMoveOver(*w);
-  int left = 0, top = 0;
-  Window child;
-  XTranslateCoordinates(dpy_, w->Win, root_, 0, 0, &left, &top, &child);
-  if (XGrabPointer(dpy_, w->Win, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
-                   None, CurrentTime) != GrabSuccess)
-    return;
-  auto ours = [&](const XEvent& e, int type) { return e.type == type && e.xany.window == w->Win; };
-  std::vector<XEvent> kept;
-  pollfd connection{ConnectionNumber(dpy_), POLLIN, 0};
-  bool ended = false;
-  while (!ended && !TerminateSignalPending()) {
-    if (XPending(dpy_) == 0) {
-      if (poll(&connection, 1, kDragWakeMs) == 0 && !ButtonHeld(dpy_, w->Win)) break;
-      continue;
-    }
-    XEvent e;
-    XNextEvent(dpy_, &e);
-    if (ours(e, MotionNotify)) {
-      // Only the newest of the moves queued now matters.
-      XEvent next;
-      while (XEventsQueued(dpy_, QueuedAlready) > 0 && (XPeekEvent(dpy_, &next), ours(next, MotionNotify) ||
-                                                        ours(next, ConfigureNotify)))
-        XNextEvent(dpy_, next.type == MotionNotify ? &e : &next);
-      XMoveWindow(dpy_, w->Win, left + e.xmotion.x_root - pressRootX_, top + e.xmotion.y_root - pressRootY_);
-      continue;
-    }
-    if (ours(e, ButtonRelease) && e.xbutton.button == Button1) {
-      XMoveWindow(dpy_, w->Win, left + e.xbutton.x_root - pressRootX_, top + e.xbutton.y_root - pressRootY_);
-      break;
-    }
-    if (ours(e, ConfigureNotify)) continue;
-    if (e.type == kXExpose) {
-      X11Surface* s = SurfaceOf(e.xexpose.window);
-      if (s && s->Backing != None) {
-        OnExpose(e);
-        continue;
-      }
-    }
-    ended = ours(e, UnmapNotify) || (e.type == LeaveNotify && e.xcrossing.mode == NotifyUngrab) ||
-            (e.type == ClientMessage && e.xclient.message_type == atoms_.WmProtocols &&
-             static_cast<Atom>(e.xclient.data.l[0]) == atoms_.WmDelete);
-    kept.push_back(e);
-  }
-  XUngrabPointer(dpy_, CurrentTime);
-  for (auto it = kept.rbegin(); it != kept.rend(); ++it) XPutBackEvent(dpy_, &*it);
-  XFlush(dpy_);
 }
 
 }  // namespace platform::x11
