@@ -24,8 +24,8 @@ class frmQuarnGL : public platform::Form {
 
   MonitorState State{};
 
-  // Controls in z-order, bottom first. The windowless ones (label, images)
-  // always lie below the picture boxes.
+  // Controls in z-order, bottom first. The label and the images always lie
+  // below the picture boxes.
   platform::Label lblMoveF{*this};
   platform::Image imgDesk{*this};
   platform::Image imgMin{*this};

@@ -4,7 +4,7 @@
 
 #include "graph/modGraph.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 namespace {
 

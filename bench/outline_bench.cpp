@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/frmQuarnGL.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 #include "skin/Outline.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/TextFace.h"
+#include "platform/shared/TextFace.h"
 
 namespace {
 

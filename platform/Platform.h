@@ -1,7 +1,8 @@
-// Runtime services the program needs of its host: the clock, sleeping, the
-// event pump, locale text, numbered text files, the program directory, the
-// single-instance test and the end of the process. The window toolkit is in
-// Toolkit.h. Nothing here names a windowing system or an operating system.
+// Runtime services the program needs of its host: the clock, locale text,
+// numbered text files, the program directory, the single-instance test and
+// the end of the process. The window toolkit, with its event pump (DoEvents)
+// and the loop's pause (Sleep), is in Toolkit.h. Nothing here names a
+// windowing system or an operating system.
 #pragma once
 
 #include <cmath>
@@ -16,17 +17,6 @@ void InitRuntime();
 
 // Seconds since local midnight, single precision; 0 again at midnight.
 float Timer();
-
-// Gives the processor up for at least `ms` milliseconds. Everything drawn so
-// far reaches the screen before the sleep starts. A mouse button pressed or
-// released meanwhile is handled as it comes, with every event pending before
-// it, as DoEvents would (timers wait for DoEvents); then the rest of the
-// time is slept.
-void Sleep(int ms);
-
-// Runs every pending event handler of every window, fires the timers that are
-// due, and returns.
-void DoEvents();
 
 // The time of day as text in the user's format, UTF-8.
 std::string TimeText();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Region.h"
+#include "platform/shared/Region.h"
 
 namespace platform {
 
@@ -242,7 +242,10 @@ class Form {
   void Minimise();
   // Gives the window its outline in pixels; an empty region shows nothing.
   void SetShape(const Region& region);
-  // The system's modal move: the window follows the pointer until the button is released.
+  // The system's move of the window with the pointer, for a press in
+  // progress. Without a window manager, and on Windows, it is modal and
+  // returns once the button is released; under an X window manager the move
+  // is handed to it and the call returns at once.
   void DragMove();
   NativeWindow* Native() const { return native_; }
 
@@ -271,6 +274,17 @@ class Form {
   Picture picture_;
   std::vector<Control*> controls_;  // in creation order
 };
+
+// Gives the processor up for at least `ms` milliseconds. Everything drawn so
+// far reaches the screen before the sleep starts. A mouse button pressed or
+// released meanwhile is handled as it comes, with every event pending before
+// it, as DoEvents would (timers wait for DoEvents); then the rest of the
+// time is slept.
+void Sleep(int ms);
+
+// Runs every pending event handler of every window, fires the timers that are
+// due, and returns.
+void DoEvents();
 
 // Ends the mouse capture taken when a button went down: the captured control
 // gets no MouseUp or Click for that press.

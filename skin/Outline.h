@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/Region.h"
+#include "platform/shared/Region.h"
 #include "platform/Toolkit.h"
 
 namespace skin {

@@ -15,14 +15,8 @@ float LastReadTime;
 
 namespace {
 
-constexpr uint32_t kKeyAllAccess = 0xF003F;
-constexpr uint32_t kKeyRead = 0x20019;
-constexpr std::string_view kStartSubkey = "PerfStats\\StartStat";
-constexpr std::string_view kStopSubkey = "PerfStats\\StopStat";
-constexpr std::string_view kReadSubkey = "PerfStats\\StatData";
-constexpr std::string_view kCpuUsage = "KERNEL\\CPUUsage";
-constexpr std::string_view kLocked = "VMM\\cpgLocked";
-constexpr std::string_view kSwap = "VMM\\cpgSwap";
+using namespace platform::perf;
+
 constexpr float kMinInterval = 0.5f;
 constexpr double kPercent = 100.0;
 
@@ -36,7 +30,7 @@ void QueryValue(std::string_view name, Field& destination) {
 
 // A query of the CPU counter under `subkey` is what starts or stops it.
 void SwitchCpuCounter(std::string_view subkey) {
-  if (platform::Perf().Open(subkey, kKeyAllAccess, PerfKey) != 0) return;
+  if (platform::Perf().Open(subkey, kKeyAllAccess, PerfKey) != kSuccess) return;
   QueryValue(kCpuUsage, modVars::SystemStats.CpuUsage);
   platform::Perf().Close(PerfKey);
 }
@@ -57,7 +51,7 @@ void SampleStats() {
   const float d = std::fabs(platform::Timer() - LastReadTime);
   if (d < kMinInterval) return;
 
-  if (platform::Perf().Open(kReadSubkey, kKeyRead, PerfKey) != 0) return;
+  if (platform::Perf().Open(kReadSubkey, kKeyRead, PerfKey) != kSuccess) return;
   QueryValue(kCpuUsage, SystemStats.CpuUsage);
   QueryValue(kLocked, SystemStats.MemOs);
   QueryValue(kSwap, SystemStats.SwapSize);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "Places.h"
-#include "platform/TextFace.h"
+#include "platform/shared/TextFace.h"
 
 namespace e2e {
 

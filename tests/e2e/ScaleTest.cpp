@@ -7,7 +7,7 @@
 #include <thread>
 
 // The platform's header comes before Xlib's.
-#include "platform/TextFace.h"
+#include "platform/shared/TextFace.h"
 
 #include "Drive.h"
 #include "Places.h"

@@ -12,8 +12,8 @@
 
 #include "app/frmQuarnGL.h"
 #include "platform/Platform.h"
-#include "platform/TextFace.h"
-#include "platform/headless/Headless.h"
+#include "platform/shared/TextFace.h"
+#include "platform/backends/headless/Headless.h"
 #include "stats/modApi.h"
 #include "stats/modVars.h"
 

@@ -5,7 +5,7 @@
 
 #include "graph/modGraph.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 namespace platform::headless {
 void PrintTo(const LineOp& l, std::ostream* os) {

@@ -17,7 +17,7 @@
 #include "ReadFile.h"
 #include "app/modMain.h"
 #include "log/ActivityLog.h"
-#include "platform/Digits.h"
+#include "platform/shared/Digits.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ReadFile.h"
-#include "platform/linux/ProcPerfSource.h"
+#include "platform/services/linux/ProcPerfSource.h"
 
 namespace {
 

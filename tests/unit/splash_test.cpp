@@ -6,7 +6,7 @@
 
 #include "assets/Assets.h"
 #include "platform/Platform.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 #include "splash/frmLoad.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 #include "stats/modApi.h"
 #include "stats/modVars.h"
 

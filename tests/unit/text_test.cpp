@@ -10,9 +10,9 @@
 
 #include "log/ActivityLog.h"
 #include "platform/Platform.h"
-#include "platform/TextFace.h"
+#include "platform/shared/TextFace.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 namespace platform {
 extern const FontTable kTestFont;  // tests/fixtures/font/small.bdf

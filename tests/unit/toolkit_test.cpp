@@ -2,14 +2,16 @@
 // hit testing in z-order, timers, unloading, tooltips, lines and regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/Region.h"
+#include "platform/shared/Region.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 namespace {
 
@@ -238,6 +240,65 @@ TEST_F(ToolkitTest, TooltipShowsAfterTheRestAndHidesOnPress) {
   hb->QueueMouse(Kind::Leave, *form, 0, 0, 0);  // the pointer leaves the window
   platform::DoEvents();
   EXPECT_EQ(hb->TooltipText(), "");
+}
+
+// The toolkit hands each kind of event to its own handler: each case checks
+// what only that handler does, on a fresh form.
+TEST_F(ToolkitTest, EachKindOfEventReachesItsHandler) {
+  using Events = std::vector<std::string>;
+  constexpr platform::Colour kStale = 0x123456;
+  struct Case {
+    Kind What;
+    std::function<void()> Queue;    // the event, after what it needs before it
+    std::function<void()> Reached;  // expectations met only through its handler
+  };
+  const Case cases[] = {
+      {Kind::MouseDown, [&] { Mouse(Kind::MouseDown, 25, 25); },
+       [&] { EXPECT_EQ(form->events, Events{"button down 1"}); }},
+      {Kind::MouseMove, [&] { Mouse(Kind::MouseMove, 25, 25, 0); },
+       [&] { EXPECT_EQ(form->events, Events{"button move 75,75"}); }},
+      {Kind::MouseUp,
+       [&] {
+         Mouse(Kind::MouseDown, 25, 25);
+         Mouse(Kind::MouseUp, 25, 25);
+       },
+       [&] { EXPECT_EQ(form->events, (Events{"button down 1", "button up 1", "button click"})); }},
+      {Kind::Leave,
+       [&] {
+         form->button.ToolTipText = "tip";
+         Mouse(Kind::MouseMove, 25, 25, 0);
+         Mouse(Kind::Leave, 0, 0, 0);
+       },
+       [&] {
+         hb->Sleep(600);
+         platform::DoEvents();
+         EXPECT_EQ(hb->TooltipText(), "") << "the pointer left before the rest was over";
+       }},
+      {Kind::Expose,
+       [&] {
+         form->Show();
+         form->back.SetCaption("x");
+         auto& pixels = HeadlessBackend::Of(*form).Pixels.Pixels;
+         std::fill(pixels.begin(), pixels.end(), kStale);
+         Mouse(Kind::Expose, 0, 0, 0);
+       },
+       [&] { EXPECT_NE(HeadlessBackend::Of(*form).Pixels.Pixels[0], kStale) << "the label was painted again"; }},
+      {Kind::Visibility, [&] { hb->QueueVisibility(*form, false); }, [&] { EXPECT_TRUE(form->Hidden()); }},
+      {Kind::CloseRequest, [&] { hb->QueueClose(*form); }, [&] { EXPECT_EQ(form->unloads, 1); }},
+      {Kind::Terminate, [&] { hb->QueueTerminate(); }, [&] { EXPECT_EQ(form->unloads, 1); }},
+  };
+  for (int kind = 0; kind <= static_cast<int>(Kind::Terminate); ++kind)
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return static_cast<int>(c.What) == kind; }))
+        << "no case for kind " << kind;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.What));
+    TearDown();
+    SetUp();
+    c.Queue();
+    if (c.What == Kind::Terminate) EXPECT_THROW(platform::DoEvents(), platform::headless::ProcessEnded);
+    else platform::DoEvents();
+    c.Reached();
+  }
 }
 
 TEST_F(ToolkitTest, FarOffLinesAreClippedToTheirVisiblePart) {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/windows/Host.h"
+#include "platform/services/windows/Host.h"
 
 namespace {
 

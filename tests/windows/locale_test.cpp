@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "platform/Platform.h"
-#include "platform/windows/Host.h"
+#include "platform/services/windows/Host.h"
 
 namespace {
 

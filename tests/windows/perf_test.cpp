@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/RegistryPerfSource.h"
+#include "platform/services/windows/RegistryPerfSource.h"
 
 namespace {
 

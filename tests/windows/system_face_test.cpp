@@ -2,7 +2,7 @@
 // the program's face, inside its line.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32Backend.h"
+#include "platform/backends/gdi/Win32Backend.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 // The platform's headers come before Xlib's, whose Expose macro they cannot take.
 #include "platform/Connect.h"
 #include "platform/Platform.h"
-#include "platform/TextFace.h"
+#include "platform/shared/TextFace.h"
 #include "platform/Toolkit.h"
-#include "platform/headless/Headless.h"
+#include "platform/backends/headless/Headless.h"
 
 #include "../e2e/Harness.h"
 

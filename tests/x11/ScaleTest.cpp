@@ -2,15 +2,15 @@
 // conversions between picture and device pixels.
 #include <gtest/gtest.h>
 
-#include "platform/x11/Scale.h"
+#include "platform/shared/Scale.h"
 
 namespace {
 
 using platform::PxRect;
-using platform::x11::ChooseScale;
-using platform::x11::DeviceScale;
-using platform::x11::FittingScale;
-using platform::x11::PxSize;
+using platform::ChooseScale;
+using platform::DeviceScale;
+using platform::FittingScale;
+using platform::PxSize;
 
 struct Settings {
   const char* Name;

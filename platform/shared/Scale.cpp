@@ -1,0 +1,60 @@
+// The scale rule: the factor asked for, and the one that fits the monitor.
+#include "platform/shared/Scale.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr double kBaseDpi = 96.0;
+
+// The text without the spaces a resource file may leave after a value.
+const char* TrimmedEnd(const char* text) {
+  const char* end = text + std::strlen(text);
+  while (end > text && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+  return end;
+}
+
+// A whole number written alone.
+bool ParseWhole(const char* text, int& value) {
+  if (!text) return false;
+  const char* end = TrimmedEnd(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  return error == std::errc{} && stop == end && stop != text;
+}
+
+// from_chars, not strtod: the decimal point stays '.' whatever the locale.
+bool ParseDpi(const char* text, double& dpi) {
+  if (!text) return false;
+  const char* end = TrimmedEnd(text);
+  const auto [stop, error] = std::from_chars(text, end, dpi);
+  return error == std::errc{} && stop == end && stop != text && std::isfinite(dpi) && dpi > 0;
+}
+
+}  // namespace
+
+int OwnScale(const char* text) {
+  int value = 0;
+  return ParseWhole(text, value) && value >= 1 && value <= kMaxScale ? value : 0;
+}
+
+int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
+  if (const int own = OwnScale(quarnviewScale)) return own;
+  // Clamped before rounding: a dpi far past the range (1e30) would not fit a long.
+  if (double dpi = 0; ParseDpi(xftDpi, dpi))
+    return static_cast<int>(std::lround(std::clamp(dpi / kBaseDpi, 1.0, static_cast<double>(kMaxScale))));
+  if (int value = 0; ParseWhole(gdkScale, value) && value >= 1) return std::min(value, kMaxScale);
+  return 1;
+}
+
+int FittingScale(int requested, PxSize monitor, PxSize window) {
+  const int across = monitor.Width / std::max(1, window.Width), down = monitor.Height / std::max(1, window.Height);
+  return std::max(1, std::min({requested, across, down}));
+}
+
+}  // namespace platform
