@@ -17,7 +17,8 @@
 
 #include "quarnwin.h"
 
-enum { kSkinX = 200, kSkinY = 24, kSpan = 200 };
+/* the skin under the grip (SKIN_X, SKIN_Y: tools/places.cpp, given by tools/dragcost.sh) */
+enum { kSkinX = SKIN_X, kSkinY = SKIN_Y, kSpan = 200 };
 
 /* utime + stime of the process, in seconds */
 static double cpu_s(int pid) {

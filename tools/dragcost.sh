@@ -8,27 +8,15 @@
 #   -n  pointer moves (default 40000)
 set -u
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview MOVES=40000
-while getopts "b:n:" o; do
-  case $o in
-    b) BIN=$OPTARG;; n) MOVES=$OPTARG;;
-    *) sed -n '2,8p' "$0"; exit 2;;
-  esac
-done
-[ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
-WORK=$(mktemp -d /tmp/quarn-dragcost.XXXXXX)
-XPID="" PID=""
-cleanup() {
-  [ -n "$PID" ] && { kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null; }
-  [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. tools/preamble.sh
+MOVES=40000
+option() { MOVES=$2; }
+parse_options "n:" "$@"
+need_binary
+make_work dragcost
+STOP=PID PID=""
+build_helper dragcost -lX11 -lXtst
 
-gcc -O2 -o "$WORK/dragcost" tools/dragcost.c -lX11 -lXtst || { echo "cannot build tools/dragcost.c"; exit 1; }
-
-. tools/xvfb.sh
 start_xvfb -screen 0 1024x768x24 || exit 1
 export XDG_STATE_HOME=$WORK/state
 

@@ -15,14 +15,13 @@
 #   -w  warm-up before each window (default 5)
 set -u
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview WIN=60 WARM=5
-while getopts "b:t:w:" o; do
-  case $o in
-    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;;
-    *) sed -n '2,16p' "$0"; exit 2;;
-  esac
-done
-[ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
+. tools/preamble.sh
+WIN=60 WARM=5
+option() {
+  case $1 in t) WIN=$2;; w) WARM=$2;; esac
+}
+parse_options "t:w:" "$@"
+need_binary
 BIN=$(realpath "$BIN")
 if [ -z "${QUARN_ISOLATED:-}" ]; then
   . tools/packages.sh
@@ -36,6 +35,7 @@ HZ=$(getconf CLK_TCK)
 WORK=/tmp/measure
 mkdir -p "$WORK/run"
 chmod 700 "$WORK/run"
+load_places
 export XDG_RUNTIME_DIR=$WORK/run HOME=$WORK/run XDG_STATE_HOME=$WORK/state
 unset WAYLAND_DISPLAY XAUTHORITY QUARNVIEW_SCALE GDK_SCALE
 
@@ -84,7 +84,7 @@ VISIBLE=$(window)
 eval "$(DISPLAY=$XW xdotool getwindowgeometry --shell "$W")"
 OUT=$(xwininfo -display :0 -root -children | awk '/ 1024x768\+/ { print $NF; exit }')  # "+X+Y" on the screen
 OUT_X=${OUT#+}; OUT_X=${OUT_X%%+*}; OUT_Y=${OUT##*+}
-DISPLAY=:0 xdotool mousemove $((OUT_X + X + 444)) $((OUT_Y + Y + 16)) sleep 0.3 click 1
+DISPLAY=:0 xdotool mousemove $((OUT_X + X + MINIMISE_X)) $((OUT_Y + Y + MINIMISE_Y)) sleep 0.3 click 1
 for _ in $(seq 50); do DISPLAY=$XW xprop -id "$W" WM_STATE 2>/dev/null | grep -q Iconic && break; sleep 0.1; done
 DISPLAY=$XW xprop -id "$W" WM_STATE 2>/dev/null | grep -q Iconic || { echo "quarnview did not minimise"; exit 1; }
 MAPPED=$(DISPLAY=$XW xwininfo -id "$W" | awk '/Map State/ { print $3 }')

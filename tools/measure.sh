@@ -21,40 +21,31 @@
 set -u
 cd "$(dirname "$0")/.."
 . tools/packages.sh
-BIN=build/release/quarnview WIN=60 WARM=5 SCALE=1 PEER=1
-while getopts "b:t:w:s:q" o; do
-  case $o in
-    b) BIN=$OPTARG;; t) WIN=$OPTARG;; w) WARM=$OPTARG;; s) SCALE=$OPTARG;; q) PEER=0;;
-    *) sed -n '2,20p' "$0"; exit 2;;
-  esac
-done
+. tools/preamble.sh
+WIN=60 WARM=5 SCALE=1 PEER=1
+option() {
+  case $1 in t) WIN=$2;; w) WARM=$2;; s) SCALE=$2;; q) PEER=0;; esac
+}
+parse_options "t:w:s:q" "$@"
 case $SCALE in [1-4]) ;; *) echo "the scale is a whole number from 1 to 4"; exit 2;; esac
-[ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
+need_binary
 # shellcheck disable=SC2086
 ensure_packages $MEASURE_PACKAGES || exit 1
 # Pages of a freshly written binary are dirty in the page cache until written
 # back, and would count as the program's own.
 sync "$BIN"
-WORK=$(mktemp -d /tmp/quarn-measure.XXXXXX)
+make_work measure
+STOP="PID WMPID" PID="" WMPID=""
+load_places
 HZ=$(getconf CLK_TCK)
 
 # ---- a fresh server
-. tools/xvfb.sh
 # Twice the size from scale 3: the program takes no factor at which its
 # window (479 x 273 at scale 1) would not fit the screen.
 SIDE=$(( SCALE > 2 ? 2 : 1 ))
-start_xvfb -screen 0 $((1024 * SIDE))x$((768 * SIDE))x24 -dpi $((96 * SCALE)) || { kill $XPID; exit 1; }
+start_xvfb -screen 0 $((1024 * SIDE))x$((768 * SIDE))x24 -dpi $((96 * SCALE)) || exit 1
 export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
 unset GDK_SCALE
-PID="" WMPID=""
-cleanup() {
-  [ -n "$PID" ] && kill "$PID" 2>/dev/null
-  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
-  kill $XPID 2>/dev/null; wait $XPID 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 # ---- openbox; it announces itself before it manages windows, so a moment more
 openbox > "$WORK/openbox.log" 2>&1 &
@@ -108,7 +99,7 @@ measure() {
   kill -0 "$PID" 2>/dev/null || { echo "$name died during the warm-up (see $WORK/prog.log)"; exit 1; }
   echo "$name visible $(window)" >> "$WORK/results"
   if [ "$how" = button ]; then
-    xdotool mousemove --window "$w" $((444 * SCALE)) $((16 * SCALE)) click 1  # the centre of the minimise button
+    xdotool mousemove --window "$w" $((MINIMISE_X * SCALE)) $((MINIMISE_Y * SCALE)) click 1
   else
     xdotool windowminimize "$w"
   fi

@@ -1,5 +1,7 @@
-# Sourced by tools/run, tools/test and tools/build-windows: installs the Debian packages a step
-# needs when any is missing (apt-get update first), as root or through sudo.
+# Sourced by tools/run, tools/test, tools/build-windows, tools/package,
+# tools/screenshot.sh, tools/measure.sh and tools/measure-mutter.sh: the
+# package lists, and ensure_packages, which installs the Debian packages a
+# step needs when any is missing (apt-get update first), as root or through sudo.
 BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev"
 # What tools/package needs to make and check the Debian package.
 PACKAGE_PACKAGES="dpkg-dev file lintian"

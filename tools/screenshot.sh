@@ -10,13 +10,10 @@
 #   -o  the picture to write (default: docs/quarnview.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview OUT=docs/quarnview.png
-while getopts "b:o:" o; do
-  case $o in
-    b) BIN=$OPTARG;; o) OUT=$OPTARG;;
-    *) sed -n '2,9p' "$0"; exit 2;;
-  esac
-done
+. tools/preamble.sh
+OUT=docs/quarnview.png
+option() { OUT=$2; }
+parse_options "o:" "$@"
 . tools/packages.sh
 # shellcheck disable=SC2086
 ensure_packages $BUILD_PACKAGES $SCREENSHOT_PACKAGES
@@ -25,16 +22,10 @@ if [ ! -x "$BIN" ]; then
   cmake --build build/release -j"$(nproc)" --target quarnview
 fi
 
-WORK=$(mktemp -d /tmp/quarn-shot.XXXXXX)
-XPID="" QPID=""
-cleanup() {
-  [ -n "$QPID" ] && kill "$QPID" 2>/dev/null
-  [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+make_work shot
+STOP=QPID QPID=""
+load_places
 
-. tools/xvfb.sh
 start_xvfb -screen 0 1024x768x24 -dpi 96 || exit 1
 
 # The picture is of the window at its own size, whatever the scale settings say.
@@ -47,7 +38,7 @@ for _ in $(seq 100); do
 done
 [ -n "$WIN" ] || { echo "the window never mapped: $(cat "$WORK/stderr")"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
-xdotool mousemove $((X + 120)) $((Y + 70))  # over the CPU plot
+xdotool mousemove $((X + PROC_CENTRE_X)) $((Y + PROC_CENTRE_Y))  # over the CPU plot
 # Busy loops on a third of the cores, started one by one, give the CPU trail
 # a rise and a fall to draw; they end before the capture.
 for _ in $(seq $(( $(nproc) / 3 + 1 ))); do

@@ -9,26 +9,14 @@
 # Targets: first window <= 15 ms, main window <= 50 ms.
 set -u
 cd "$(dirname "$0")/.."
-BIN=build/release/quarnview LAUNCHES=15
-while getopts "b:n:" o; do
-  case $o in
-    b) BIN=$OPTARG;; n) LAUNCHES=$OPTARG;;
-    *) sed -n '2,9p' "$0"; exit 2;;
-  esac
-done
-[ -x "$BIN" ] || { echo "no program at $BIN (build it, or give -b)"; exit 1; }
-WORK=$(mktemp -d /tmp/quarn-startup.XXXXXX)
-XPID=""
-cleanup() {
-  [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. tools/preamble.sh
+LAUNCHES=15
+option() { LAUNCHES=$2; }
+parse_options "n:" "$@"
+need_binary
+make_work startup
+build_helper startmap -lX11
 
-gcc -O2 -o "$WORK/startmap" tools/startmap.c -lX11 || { echo "cannot build tools/startmap.c"; exit 1; }
-
-. tools/xvfb.sh
 start_xvfb -screen 0 1024x768x24 || exit 1
 export XDG_STATE_HOME=$WORK/state
 

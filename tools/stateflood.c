@@ -18,8 +18,8 @@
 
 #include "quarnwin.h"
 
-/* the CPU plot, in the window's pixels */
-enum { kPlotX = 23, kPlotY = 36, kPlotWidth = 205, kPlotHeight = 77 };
+/* the CPU plot (tools/places.cpp, given by tools/stateflood.sh) */
+enum { kPlotX = PROC_X, kPlotY = PROC_Y, kPlotWidth = PROC_WIDTH, kPlotHeight = PROC_HEIGHT };
 
 static Atom state, hidden;
 

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr Duration kStartTimeout = 20s;
+constexpr Duration kStartTimeout = kSlowMapTimeout;
 // Where Debian's kwin-wayland puts it.
 constexpr const char* kKwin = "/usr/bin/kwin_wayland";
 // sway refuses to run as root; run as root, the tests start it as this

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <memory>
 #include <regex>
-#include <thread>
 
 #include "../e2e/Drive.h"
 #include "../e2e/Places.h"
@@ -27,7 +26,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 5s;  // software rendering on a loaded machine is slow
 constexpr uint32_t kBackdrop = 0xFF00FF;
 
 // Places inside the outline and what they show.
@@ -77,7 +75,7 @@ class CompositorTest : public ::testing::Test {
   Window StartMain() {
     program = Launch(stderrPath);
     Window w = None;
-    WaitUntil(10s, [&] { return (w = FindClient(*x, "Quarnview")) != None; });
+    WaitUntil(kMapTimeout, [&] { return (w = FindClient(*x, "Quarnview")) != None; });
     return w;
   }
 
@@ -101,7 +99,7 @@ class CompositorTest : public ::testing::Test {
       const Shot shot = Composited(g);
       return !shot.Pixels.empty() && shot.At(s.X, s.Y) == s.Colour;
     };
-    if (WaitUntil(10s, [&] {
+    if (WaitUntil(kMapTimeout, [&] {
           g = x->GeometryOf(w);
           return std::all_of(kInside.begin(), kInside.end(), shows);
         }))
@@ -120,25 +118,25 @@ class CompositorTest : public ::testing::Test {
     const Geometry before = ExpectPictures(w);
     const int px = before.X + kSkinX, py = before.Y + kSkinY;
     PointerAt(px, py);
-    std::this_thread::sleep_for(300ms);
+    Pause(300ms);
     outer.Press(1);
-    std::this_thread::sleep_for(300ms);
+    Pause(300ms);
     const struct {
       int Dx, Dy;
     } path[] = {{30, 0}, {60, 10}, {90, 40}, {40, 70}};
     for (const auto& p : path) {
       for (int step = 1; step <= 5; ++step) {  // as a hand moves, not in jumps
         PointerAt(px + p.Dx * step / 5, py + p.Dy * step / 5);
-        std::this_thread::sleep_for(20ms);
+        Pause(20ms);
       }
-      EXPECT_TRUE(WaitUntil(kShortly, [&] {
+      EXPECT_TRUE(WaitUntil(kSlowly, [&] {
         const Geometry g = x->GeometryOf(w);
         return g.X == before.X + p.Dx && g.Y == before.Y + p.Dy;
       })) << "the window did not follow to " << p.Dx << "," << p.Dy;
       PointerAt(px + p.Dx, py + p.Dy);
     }
     outer.Release(1);
-    std::this_thread::sleep_for(300ms);
+    Pause(300ms);
     const Geometry after = x->GeometryOf(w);
     EXPECT_EQ(after.X, before.X + 40);
     EXPECT_EQ(after.Y, before.Y + 70);
@@ -156,7 +154,7 @@ class CompositorTest : public ::testing::Test {
     XSetWMNormalHints(dpy, backdrop, &hints);
     XMapWindow(dpy, backdrop);
     XSync(dpy, False);
-    ASSERT_TRUE(WaitUntil(kShortly, [&] {
+    ASSERT_TRUE(WaitUntil(kSlowly, [&] {
       const Shot s = Composited({out.Width / 4, out.Height / 4, 1, 1});  // clear of the pointer
       return !s.Pixels.empty() && s.Pixels[0] == kBackdrop;
     })) << "the backdrop never showed";
@@ -177,7 +175,7 @@ class CompositorTest : public ::testing::Test {
     for (const PixelSample& s : kInside) EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
     EXPECT_EQ(NotTheBackdropOutside(shot, 0, 0, true), 0);
     PointerAt(g.X + kMemZoneX, g.Y + kMemZoneY);
-    EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    EXPECT_TRUE(WaitUntil(kSlowly, [&] {
       const Shot strip = Composited({g.X + kStat.X, g.Y + kStat.Y, kStat.Width, kStat.Height});
       return std::any_of(strip.Pixels.begin(), strip.Pixels.end(), [](uint32_t p) { return p != kStripGrey; });
     })) << "no readout";
@@ -189,23 +187,23 @@ class CompositorTest : public ::testing::Test {
   void ExpectMinimisedDrawsNothingUntilASecondStart(int mapStateWhileMinimised) {
     const Window w = StartMain();
     ASSERT_NE(w, None) << ReadFile(stderrPath);
-    std::this_thread::sleep_for(1s);
+    Pause(1s);
     EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn while seen";
     const Geometry g = x->GeometryOf(w);
     PointerAt(g.X + kMin.CentreX(), g.Y + kMin.CentreY());
-    std::this_thread::sleep_for(200ms);
+    Pause(200ms);
     outer.Press(1);
     outer.Release(1);
-    ASSERT_TRUE(WaitUntil(kShortly, [&] { return Iconic(*x, w); })) << "the window did not minimise";
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Iconic(*x, w); })) << "the window did not minimise";
+    Pause(500ms);
     XWindowAttributes a{};
     ASSERT_TRUE(XGetWindowAttributes(x->Dpy(), w, &a));
     EXPECT_EQ(a.map_state, mapStateWhileMinimised) << "the compositor keeps a minimised window otherwise than known";
     EXPECT_EQ(DrawsDuring(x->Name(), w, 1s), 0) << "drawn while minimised";
     Child second = Launch(TempPath("second-stderr"));
     EXPECT_EQ(second.WaitExit(3s), 0);
-    EXPECT_TRUE(WaitUntil(kShortly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitUntil(kSlowly, [&] { return !Iconic(*x, w); })) << "the window stayed minimised";
+    Pause(300ms);
     EXPECT_GT(DrawsDuring(x->Name(), w, 1s), 0) << "nothing drawn once restored";
     // mutter names a request for activation without a time.
     const std::string printed = compositor->Printed();
@@ -286,7 +284,7 @@ TEST_F(CompositorTest, UnderKwinADragThroughTheSeatMovesTheWindowAndLeavesNothin
   auto clean = [&](bool report) {
     return NotTheBackdropOutside(Composited(swept), after.X - swept.X, after.Y - swept.Y, report) == 0;
   };
-  if (!WaitUntil(kShortly, [&] { return clean(false); })) {
+  if (!WaitUntil(kSlowly, [&] { return clean(false); })) {
     EXPECT_TRUE(clean(true)) << "what lay under the window before the drag, or on its path, stayed";
   }
 }
@@ -301,9 +299,9 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
   // The desktop as its shell has drawn it, the pointer out of its screen.
   PointerAt(kNestedWidth + 20, kNestedHeight + 20);
   Shot desktop;
-  ASSERT_TRUE(WaitUntil(5s, [&] {
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
     const Shot before = desktop;
-    std::this_thread::sleep_for(300ms);
+    Pause(300ms);
     desktop = Composited({0, 0, kNestedWidth, kNestedHeight});
     return desktop.Pixels == before.Pixels;
   })) << "the desktop never settled";
@@ -321,7 +319,7 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
     });
     return count;
   };
-  if (WaitUntil(5s, [&] {
+  if (WaitUntil(kSlowly, [&] {
         shot = Composited(g);
         return opaque() == 0;
       }))
@@ -352,7 +350,7 @@ TEST_F(CompositorTest, UnderSwayTheWindowFloatsAndADragThroughTheSeatMovesIt) {
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   std::string tree;
   auto floating = [&] { return SwayContainerType(tree = compositor->SwayQuery("get_tree"), w) == "floating_con"; };
-  EXPECT_TRUE(WaitUntil(kShortly, floating)) << "not floating: " << SwayContainerType(tree, w);
+  EXPECT_TRUE(WaitUntil(kSlowly, floating)) << "not floating: " << SwayContainerType(tree, w);
   const Geometry g = ExpectDragFollows(w);
   EXPECT_EQ(g.Width, kWidth);
   EXPECT_EQ(g.Height, kHeight);

@@ -23,7 +23,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
 
 struct Monitor {
   const char* Name;  // a leading '*' makes it the primary one
@@ -334,7 +333,7 @@ TEST_F(CopiedProgramTest, UnderAWindowManagerItsMoveFollowsTheDragAndTheLoopRuns
   const int x = before.X + kSkinX, y = before.Y + kSkinY;
   server.MovePointer(x, y);
   server.Press(1);
-  std::this_thread::sleep_for(200ms);
+  Pause(200ms);
   // The path: right, then down and left; the window keeps the pointer's offset.
   const struct {
     int Dx, Dy;
@@ -349,9 +348,9 @@ TEST_F(CopiedProgramTest, UnderAWindowManagerItsMoveFollowsTheDragAndTheLoopRuns
   const int lines = LineEnds(ReadFile(LogPath()));
   EXPECT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) > lines; })) << "the loop stood still";
   server.Release(1);
-  std::this_thread::sleep_for(200ms);
+  Pause(200ms);
   server.MovePointer(x, y);
-  std::this_thread::sleep_for(200ms);
+  Pause(200ms);
   const Geometry after = server.GeometryOf(w);
   EXPECT_EQ(after.X, before.X + 20);
   EXPECT_EQ(after.Y, before.Y + 90);
@@ -365,7 +364,7 @@ TEST_F(CopiedProgramTest, UnderAWindowManagerAQuickDragMovesTheWindow) {
   ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(500ms);  // the loop runs
+  Pause(500ms);  // the loop runs
   const struct {
     int Dx, Dy;
   } drags[] = {{40, 0}, {0, 30}, {-25, -20}};
@@ -374,18 +373,18 @@ TEST_F(CopiedProgramTest, UnderAWindowManagerAQuickDragMovesTheWindow) {
     const int x = before.X + kSkinX, y = before.Y + kSkinY;
     server.MovePointer(x, y);
     server.Press(1);
-    std::this_thread::sleep_for(10ms);
+    Pause(10ms);
     constexpr int kSteps = 5;
     for (int i = 1; i <= kSteps; ++i) {
       server.MovePointer(x + d.Dx * i / kSteps, y + d.Dy * i / kSteps);
-      std::this_thread::sleep_for(4ms);
+      Pause(4ms);
     }
     server.Release(1);
     EXPECT_TRUE(WaitUntil(kShortly, [&] {
       const Geometry g = server.GeometryOf(w);
       return g.X == before.X + d.Dx && g.Y == before.Y + d.Dy;
     })) << "the quick drag by " << d.Dx << "," << d.Dy << " did not move the window";
-    std::this_thread::sleep_for(200ms);
+    Pause(200ms);
   }
 }
 

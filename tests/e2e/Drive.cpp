@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "../common/FaceInk.h"
 #include "Places.h"
 #include "platform/shared/TextFace.h"
 
@@ -39,20 +40,8 @@ bool StripBlank(Xvfb& x, Window w) {
 }
 
 ::testing::AssertionResult StripStartsWith(const Shot& strip, const std::string& text) {
-  using namespace places;
-  const platform::TextFace& face = platform::ProgramFace();
-  std::vector<platform::PxRect> ink;
-  face.Ink(text, 1, -1, ink);
-  const int columns = std::min(strip.Width, 1 + face.Width(text));
-  for (int y = 0; y < strip.Height; ++y)
-    for (int x = 0; x < columns; ++x) {
-      const bool set = std::any_of(ink.begin(), ink.end(), [&](const platform::PxRect& r) {
-        return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-      });
-      if (strip.At(x, y) != (set ? 0x000000u : kStripGrey))
-        return ::testing::AssertionFailure() << "the strip differs from \"" << text << "\" at " << x << "," << y;
-    }
-  return ::testing::AssertionSuccess();
+  const auto pixel = [&](int x, int y) { return strip.At(x, y); };
+  return faceink::ShowsText(pixel, strip.Width, strip.Height, text, 1, -1, true, 0x000000u, places::kStripGrey);
 }
 
 int OtherColours(const Shot& shot, uint32_t one, uint32_t two) {
@@ -85,7 +74,7 @@ void ExpectMaskOutline(const std::vector<XRectangle>& shape, int scale) {
 }
 
 bool WaitUntil(Duration timeout, const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = std::chrono::steady_clock::now() + Slowed(timeout);
   for (;;) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
@@ -201,7 +190,7 @@ std::vector<Mapping> WatchMaps(Xvfb& x, Duration timeout) {
   const Window root = DefaultRootWindow(dpy);
   std::vector<Mapping> maps;
   std::map<Window, bool> gone;
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = std::chrono::steady_clock::now() + Slowed(timeout);
   XEvent e;
   while (NextEvent(x, end, e)) {
     if (e.type == UnmapNotify && e.xunmap.event == root) gone[e.xunmap.window] = true;

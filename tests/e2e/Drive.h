@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "Places.h"
 
 namespace e2e {
 
@@ -24,7 +25,7 @@ class TempDir {
   std::string path_;
 };
 
-// Polls until the condition holds or the time is up; the condition's last answer.
+// Polls until the condition holds or the time (stretched) is up; the condition's last answer.
 bool WaitUntil(Duration timeout, const std::function<bool()>& condition);
 
 // Pointer actions at a place given in the window's pixels.
@@ -43,12 +44,7 @@ bool StripBlank(Xvfb& x, Window w);
 ::testing::AssertionResult StripStartsWith(const Shot& strip, const std::string& text);
 // The pixels of a capture that are neither of two colours.
 int OtherColours(const Shot& shot, uint32_t one, uint32_t two);
-// A place in the window and the colour it should show there.
-struct PixelSample {
-  const char* What;
-  int X, Y;
-  uint32_t Colour;
-};
+using places::PixelSample;
 // Waits until the window shows every sample, for as long as the pictures may
 // take to come up, then expects each one.
 void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout);
@@ -97,7 +93,6 @@ std::vector<Geometry> PopUps(Xvfb& x);
 class CopiedProgramTest : public ::testing::Test {
  protected:
   explicit CopiedProgramTest(int dpi = 96) : server(dpi) {}
-  static constexpr Duration kMapTimeout = 10s;
   void SetUp() override;
   Window StartMain(const std::vector<std::string>& extraEnv = {});
   std::string LogPath() const { return dir.Path() + "/monitor.log"; }

@@ -57,7 +57,7 @@ TEST_F(CopiedProgramTest, SigtermEndsItCleanlyWhileAnotherClientFloodsItsState) 
   ASSERT_TRUE(WaitUntil(3s, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
   StateFlood flood(server.Name(), w);
   ASSERT_TRUE(flood.Ok());
-  std::this_thread::sleep_for(2s);
+  Pause(2s);
   program.Signal(SIGTERM);
   // Status 0 comes only from the window's own unload, which closes the log;
   // the bound is generous (the end takes a pass of the loop).

@@ -79,8 +79,19 @@ void Child::Signal(int sig) const {
   if (pid_ > 0) kill(pid_, sig);
 }
 
+Duration Slowed(Duration time) {
+  static const double factor = [] {
+    const char* value = getenv("QUARN_TEST_SLOWDOWN");
+    const double f = value ? std::atof(value) : 1.0;
+    return f >= 1.0 ? f : 1.0;
+  }();
+  return std::chrono::duration_cast<Duration>(time * factor);
+}
+
+void Pause(Duration time) { std::this_thread::sleep_for(Slowed(time)); }
+
 std::optional<int> Child::WaitExit(Duration timeout) {
-  const auto end = Clock::now() + timeout;
+  const auto end = Clock::now() + Slowed(timeout);
   while (pid_ > 0) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -116,7 +127,7 @@ Xvfb::Xvfb(int dpi, const std::vector<std::string>& serverArgs) {
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  const auto end = Clock::now() + 10s;
+  const auto end = Clock::now() + Slowed(kMapTimeout);
   while (Clock::now() < end && number.find('\n') == std::string::npos) {
     if (poll(&p, 1, 100) <= 0) continue;
     char buf[16];
@@ -202,7 +213,7 @@ std::vector<Window> Xvfb::MappedWindows(const std::string& name) {
 }
 
 Window Xvfb::WaitForWindow(const std::string& name, Duration timeout) {
-  const auto end = Clock::now() + timeout;
+  const auto end = Clock::now() + Slowed(timeout);
   for (;;) {
     while (XPending(dpy_)) {
       XEvent e;

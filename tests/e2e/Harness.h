@@ -21,6 +21,20 @@ using Duration = std::chrono::milliseconds;
 // Every server's screen, in pixels.
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
+// How long the tests wait, the one set every harness uses. A bounded wait
+// ends as soon as its condition holds: these are its ceilings on a loaded
+// machine. On a slower one QUARN_TEST_SLOWDOWN (a factor, default 1)
+// stretches every wait and pause the harness takes.
+constexpr Duration kSettle = 400ms;          // for a press or a move to be handled, or to have no effect
+constexpr Duration kShortly = 1500ms;        // for the program to show a change
+constexpr Duration kSlowly = 5s;             // the same under wine or a software-rendering compositor
+constexpr Duration kMapTimeout = 10s;        // for the program's window to map
+constexpr Duration kSlowMapTimeout = 60s;    // the same for wine, or a compositor to come up
+// The time stretched by QUARN_TEST_SLOWDOWN, read once.
+Duration Slowed(Duration time);
+// Sleeps for the time, stretched.
+void Pause(Duration time);
+
 // In a forked child: sets the env entries as Child::Start takes them and
 // executes argv; the child ends with status 127 when that fails.
 [[noreturn]] void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env);
@@ -39,7 +53,7 @@ class Child {
 
   pid_t Pid() const { return pid_; }
   void Signal(int sig) const;
-  // The exit status, or nothing when it did not exit in time (or died of a signal: -signal).
+  // The exit status, or nothing when it did not exit in time (stretched) (or died of a signal: -signal).
   std::optional<int> WaitExit(Duration timeout);
 
  private:
@@ -117,7 +131,6 @@ std::string TempPath(const std::string& stem);
 class ProgramTest : public ::testing::Test {
  protected:
   explicit ProgramTest(int dpi = 96, const std::vector<std::string>& serverArgs = {}) : server(dpi, serverArgs) {}
-  static constexpr Duration kMapTimeout = 10s;
   void SetUp() override { ASSERT_TRUE(server.Ok()) << "Xvfb did not start"; }
   // Starts the program and waits for its main window; None if it never maps.
   Window StartMain() {

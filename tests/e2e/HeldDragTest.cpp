@@ -4,7 +4,6 @@
 // under the held button.
 #include <signal.h>
 
-#include <thread>
 
 #include "Drive.h"
 #include "Places.h"
@@ -14,7 +13,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
 constexpr int kDx = 10, kDy = 5;
 
 class HeldDragTest : public CopiedProgramTest {
@@ -33,11 +31,11 @@ class HeldDragTest : public CopiedProgramTest {
     server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
     server.Press(1);
     held = true;
-    std::this_thread::sleep_for(200ms);  // the loop comes to the press and the move begins
+    Pause(200ms);  // the loop comes to the press and the move begins
     server.MovePointer(before.X + kSkinX + kDx, before.Y + kSkinY + kDy);
     ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + kDx; })) << "no drag";
     lines = LineEnds(ReadFile(LogPath()));
-    std::this_thread::sleep_for(kShortly);
+    Pause(kShortly);
     ASSERT_EQ(LineEnds(ReadFile(LogPath())), lines) << "the loop ran during the drag";
   }
 

@@ -5,7 +5,6 @@
 // nothing stale ahead of the pen.
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "Drive.h"
 #include "Places.h"
@@ -25,12 +24,10 @@ constexpr int kErasedBehind = 110;
 constexpr Duration kHiddenFor = 4500ms;
 // Long enough for a pass of the loop to draw something several times over.
 constexpr Duration kCounted = 1s;
-// For the program to hear of a change.
-constexpr Duration kSettle = 300ms;
 
-void ExpectOnlyTheLiveTrail(Xvfb& server, Window w) {
+::testing::AssertionResult OnlyTheLiveTrail(Xvfb& server, Window w) {
   const Shot shot = server.Capture(w, kMem.X, kMem.Y, kMem.Width, kMem.Height);
-  ASSERT_EQ(shot.Width, kMem.Width);
+  if (shot.Width != kMem.Width) return ::testing::AssertionFailure() << "no capture of the memory plot";
   int pen = -1, left = shot.Width, right = -1;
   for (int x = 0; x < shot.Width; ++x)
     for (int y = 0; y < shot.Height; ++y) {
@@ -41,9 +38,28 @@ void ExpectOnlyTheLiveTrail(Xvfb& server, Window w) {
         right = std::max(right, x);
       }
     }
-  ASSERT_GE(pen, 0) << "no pen";
-  EXPECT_GE(left, pen - kErasedBehind) << "an old trail was left; pen at column " << pen;
-  EXPECT_LE(right, pen + 3) << "something stale ahead of the pen at column " << pen;
+  if (pen < 0) return ::testing::AssertionFailure() << "no pen";
+  if (left < pen - kErasedBehind)
+    return ::testing::AssertionFailure() << "an old trail was left from column " << left << "; pen at column " << pen;
+  if (right > pen + 3)
+    return ::testing::AssertionFailure() << "something stale at column " << right << ", ahead of the pen at column "
+                                         << pen;
+  return ::testing::AssertionSuccess();
+}
+
+// Polls until the memory plot holds only the live trail, for as long as the
+// program may take to hear that the window is seen again and draw it afresh.
+void ExpectOnlyTheLiveTrail(Xvfb& server, Window w) {
+  ::testing::AssertionResult last = ::testing::AssertionFailure();
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return last = OnlyTheLiveTrail(server, w); })) << last.message();
+}
+
+// Polls until a span of kCounted passes with no drawing, for as long as the
+// program may take to hear that the window is hidden.
+void ExpectNoDrawing(Xvfb& server, Window w, const char* when) {
+  long draws = 0;
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return (draws = DrawsDuring(server.Name(), w, kCounted)) == 0; }))
+      << draws << " drawing requests " << when;
 }
 
 class MinimisedTest : public CopiedProgramTest {
@@ -61,21 +77,20 @@ class MinimisedTest : public CopiedProgramTest {
 TEST_F(MinimisedTest, RestoredMemoryPlotHoldsOnlyTheLiveTrail) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(2s);  // a trail to leave behind
+  Pause(2s);  // a trail to leave behind
   ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
   ASSERT_TRUE(WaitUntil(2s, [&] { return Iconic(w); }));
-  std::this_thread::sleep_for(kHiddenFor);
+  Pause(kHiddenFor);
   XMapWindow(server.Dpy(), w);  // the window manager restores an iconic window that asks to be mapped
   XFlush(server.Dpy());
   ASSERT_TRUE(WaitUntil(2s, [&] { return !Iconic(w); }));
-  std::this_thread::sleep_for(300ms);
   ExpectOnlyTheLiveTrail(server, w);
 }
 
 TEST_F(CopiedProgramTest, UncoveredMemoryPlotHoldsOnlyTheLiveTrail) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(2s);
+  Pause(2s);
   Display* dpy = server.Dpy();
   XSetWindowAttributes a{};
   a.override_redirect = True;
@@ -85,10 +100,9 @@ TEST_F(CopiedProgramTest, UncoveredMemoryPlotHoldsOnlyTheLiveTrail) {
                                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
   XMapRaised(dpy, cover);
   XFlush(dpy);
-  std::this_thread::sleep_for(kHiddenFor);
+  Pause(kHiddenFor);
   XDestroyWindow(dpy, cover);
   XFlush(dpy);
-  std::this_thread::sleep_for(300ms);
   ExpectOnlyTheLiveTrail(server, w);
 }
 
@@ -106,20 +120,18 @@ TEST_F(MinimisedTest, NothingIsDrawnWhileAnotherClientHoldsTheFrameUnmapped) {
     frame = parent;
   }
   ASSERT_NE(frame, w) << "openbox did not frame the window";
-  std::this_thread::sleep_for(2s);
+  Pause(2s);
   EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn while seen";
   XUnmapWindow(dpy, frame);
   XSync(dpy, False);
-  std::this_thread::sleep_for(kSettle);
-  EXPECT_EQ(DrawsDuring(server.Name(), w, kCounted), 0) << "drawn while unviewable";
-  std::this_thread::sleep_for(kHiddenFor);
+  ExpectNoDrawing(server, w, "while unviewable");
+  Pause(kHiddenFor);
   // The map goes past openbox, which would take it as a request and drop it.
   XSetWindowAttributes bypass{};
   bypass.override_redirect = True;
   XChangeWindowAttributes(dpy, frame, CWOverrideRedirect, &bypass);
   XMapWindow(dpy, frame);
   XSync(dpy, False);
-  std::this_thread::sleep_for(kSettle);
   ExpectOnlyTheLiveTrail(server, w);
   EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn once seen again";
 }
@@ -153,14 +165,12 @@ class KeptMappedTest : public CopiedProgramTest, public ::testing::WithParamInte
 TEST_P(KeptMappedTest, NothingIsDrawnWhileTheWindowIsMinimisedButMapped) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(2s);
+  Pause(2s);
   EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn while seen";
   Set(w, GetParam().Hidden);
-  std::this_thread::sleep_for(kSettle);
-  EXPECT_EQ(DrawsDuring(server.Name(), w, kCounted), 0) << "drawn while minimised";
-  std::this_thread::sleep_for(kHiddenFor);
+  ExpectNoDrawing(server, w, "while minimised");
+  Pause(kHiddenFor);
   Set(w, GetParam().Shown);
-  std::this_thread::sleep_for(kSettle);
   ExpectOnlyTheLiveTrail(server, w);
   EXPECT_GT(DrawsDuring(server.Name(), w, kCounted), 0) << "nothing drawn once restored";
 }

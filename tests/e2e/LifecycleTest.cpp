@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <functional>
-#include <thread>
 
 #include "Harness.h"
 
@@ -24,7 +23,7 @@ TEST_F(ProgramTest, NextStartAfterAKilledInstanceRuns) {
   ASSERT_NE(StartMain(), None) << ReadFile(stderrPath);
   program.Signal(SIGKILL);
   program.WaitExit(kPromptly);
-  for (int i = 0; i < 100 && !server.MappedWindows("Quarnview").empty(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 100 && !server.MappedWindows("Quarnview").empty(); ++i) Pause(10ms);
   EXPECT_NE(StartMain(), None) << "the dead instance still blocks the start";
 }
 
@@ -40,7 +39,7 @@ class CloseTest : public ProgramTest, public ::testing::WithParamInterface<Close
 TEST_P(CloseTest, EndsTheProcessPromptlyWithStatusZero) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(300ms);  // into the monitoring loop
+  Pause(300ms);  // into the monitoring loop
   GetParam().Close(server, program, w);
   EXPECT_EQ(program.WaitExit(kPromptly), 0) << ReadFile(stderrPath);
 }

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "Drive.h"
 #include "LogRecords.h"
@@ -16,11 +15,9 @@ namespace e2e {
 namespace {
 
 using namespace places;
-using Clock = std::chrono::steady_clock;
-
-constexpr Duration kShortly = 1500ms;
 
 struct Record {
+  int Second = 0;  // of the day
   long FreeKb = 0;
 };
 
@@ -28,9 +25,11 @@ struct Record {
 // locale groups no digits.
 std::vector<Record> Records(const std::string& file) {
   static const std::regex line(
-      R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \]\[ (-?\d+) Кбайт \]\[ -?\d+ Кбайт \]\[ -?\d+ Кбайт \])");
+      R"(\[ (\d\d):(\d\d):(\d\d) \]\[ -?\d+% \]\[ (-?\d+) Кбайт \]\[ -?\d+ Кбайт \]\[ -?\d+ Кбайт \])");
   std::vector<Record> out;
-  ForEachRecord(file, line, "the header", [&](const std::smatch& m) { out.push_back({std::stol(m[1])}); });
+  ForEachRecord(file, line, "the header", [&](const std::smatch& m) {
+    out.push_back({std::stoi(m[1]) * 3600 + std::stoi(m[2]) * 60 + std::stoi(m[3]), std::stol(m[4])});
+  });
   return out;
 }
 
@@ -58,7 +57,7 @@ TEST_F(LogTest, RecordThenStopWritesTheHeaderAndTheFigures) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  std::this_thread::sleep_for(3s);
+  Pause(3s);
   ClickAt(server, w, kStp.CentreX(), kStp.CentreY(), 1);
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }))
       << "Stop did not release Record";
@@ -69,25 +68,26 @@ TEST_F(LogTest, RecordThenStopWritesTheHeaderAndTheFigures) {
   ASSERT_GE(records.size(), 2u) << file;
   EXPECT_NEAR(records.back().FreeKb, available, available / 10) << "MemAvailable is " << available << " kB";
 
-  std::this_thread::sleep_for(kShortly);
+  Pause(kShortly);
   EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
 }
 
 TEST_F(LogTest, SigtermWhileRecordingLeavesWholeLines) {
+  constexpr std::size_t kLines = 3;
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  const auto started = Clock::now();
-  std::this_thread::sleep_for(3500ms);
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return LineEnds(ReadFile(LogPath())) >= 2 + static_cast<int>(kLines); }))
+      << ReadFile(LogPath());
   program.Signal(SIGTERM);
-  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   EXPECT_EQ(program.WaitExit(2s), 0);
 
-  const std::size_t lines = Records(ReadFile(LogPath())).size();
-  // A line at once, then one at the first sample a second after the last:
-  // sampling every half second or a little more puts them 1 to 1.5 s apart.
-  EXPECT_GE(lines, 1 + static_cast<std::size_t>(seconds / 1.5)) << "over " << seconds << " s";
-  EXPECT_LE(lines, 2 + static_cast<std::size_t>(seconds)) << "over " << seconds << " s";
+  // Whole lines only, and never two in one second: a line at once, then one
+  // at the first sample a second or more after the last.
+  const std::vector<Record> records = Records(ReadFile(LogPath()));
+  ASSERT_GE(records.size(), kLines);
+  for (std::size_t i = 1; i < records.size(); ++i)
+    EXPECT_GE((records[i].Second - records[i - 1].Second + 86400) % 86400, 1) << "lines " << i << " and " << i + 1;
 }
 
 // A copy that the install step put in a bin/ (the marker beside it) records
@@ -140,7 +140,7 @@ TEST_F(LogTest, ASecondQuarnviewRecordsInTheStateDirectory) {
   const std::string stateLog = dir.Path() + "/state/quarnview/monitor.log";
   ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return FileExists(stateLog); })) << "the second recording has no log";
-  std::this_thread::sleep_for(3s);
+  Pause(3s);
   second.Signal(SIGTERM);
   program.Signal(SIGTERM);
   EXPECT_EQ(second.WaitExit(2s), 0);

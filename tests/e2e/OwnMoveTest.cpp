@@ -7,14 +7,12 @@
 #include <X11/extensions/XTest.h>
 
 #include <cmath>
-#include <thread>
 
 namespace e2e {
 namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
 
 TEST_F(CopiedProgramTest, OwnMoveAnchorsAtThePressWhateverThePointerDidBeforeItBegan) {
   const Window w = StartMain();
@@ -35,9 +33,9 @@ TEST_F(CopiedProgramTest, OwnMoveAnchorsAtThePressWhateverThePointerDidBeforeItB
   }
   XTestFakeMotionEvent(dpy, screen, x + kAway, y + kAway / 3, CurrentTime);
   XSync(dpy, False);
-  std::this_thread::sleep_for(300ms);  // the move has begun, with the pointer away from the press
+  Pause(300ms);  // the move has begun, with the pointer away from the press
   server.MovePointer(x, y);
-  std::this_thread::sleep_for(100ms);
+  Pause(100ms);
   server.Release(1);
   WaitUntil(kShortly, [&] {
     const Geometry g = server.GeometryOf(w);

@@ -1,14 +1,19 @@
-// The program's windows in their pixels (the layout's twips / 15, rounded):
-// their sizes, places on the main window, and the colours the pictures show
-// there.
+// The program's windows in their pixels, taken from the layout's twips
+// (skin/Layout.h, the splash's size) at 15 twips a pixel, rounded: their
+// sizes, places on the main window, and the colours the pictures show there.
+// The tests and the measuring tools (tools/places.cpp) read them here.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "skin/Layout.h"
+#include "splash/frmLoad.h"
 
 namespace e2e::places {
 
-constexpr int kWidth = 479, kHeight = 273;  // the whole window: 7190 x 4090 twips
-constexpr int kSplashWidth = 200, kSplashHeight = 101;  // the splash: 3000 x 1515 twips
+// Twips to the nearest pixel, as the program rounds them.
+constexpr int Px(int twips) { return (2 * twips + 15) / 30; }
 
 struct Box {
   int X, Y, Width, Height;
@@ -16,14 +21,19 @@ struct Box {
   int CentreY() const { return Y + Height / 2; }
 };
 
-constexpr Box kRec{399, 246, 21, 13};
-constexpr Box kStp{445, 246, 21, 13};
-constexpr Box kMin{438, 10, 13, 13};
-constexpr Box kExt{453, 10, 13, 13};
-constexpr Box kProc{23, 36, 205, 77};
-constexpr Box kMem{243, 36, 205, 77};
-constexpr Box kStat{91, 248, 228, 10};
-constexpr Box kDesk{9, 28, 454, 210};
+constexpr Box Pixels(const skin::Place& p) { return {Px(p.Left), Px(p.Top), Px(p.Width), Px(p.Height)}; }
+
+constexpr int kWidth = Px(skin::kMainWindow.Width), kHeight = Px(skin::kMainWindow.Height);
+constexpr int kSplashWidth = Px(frmLoad::kWidth), kSplashHeight = Px(frmLoad::kHeight);
+
+constexpr Box kRec = Pixels(skin::kRecord);
+constexpr Box kStp = Pixels(skin::kStop);
+constexpr Box kMin = Pixels(skin::kMinimise);
+constexpr Box kExt = Pixels(skin::kClose);
+constexpr Box kProc = Pixels(skin::kProcPlot);
+constexpr Box kMem = Pixels(skin::kMemPlot);
+constexpr Box kStat = Pixels(skin::kStrip);
+constexpr Box kDesk = Pixels(skin::kPanel);
 
 // Plain skin on the top band, under the grip and clear of the buttons: the
 // window is dragged from here.
@@ -40,5 +50,28 @@ constexpr uint32_t kBevelLight = 0xDEDEDE;  // a released button's top-left
 constexpr uint32_t kBevelDark = 0x898989;   // a pressed button's top-left
 constexpr uint32_t kRecordFill = 0x409D81;  // inside the engaged Record diamond
 constexpr int kRecordFillX = kRec.X + 10, kRecordFillY = kRec.Y + 6;
+
+// A place in the window and the colour it should show there.
+struct PixelSample {
+  const char* What;
+  int X, Y;
+  uint32_t Colour;
+};
+// The pictures at their places, as every build shows them from the start:
+// the pens start at the left, so the plots' right parts stay black for seconds.
+inline const std::vector<PixelSample> kPictureSamples = {
+    {"skin, top band", kSkinX, kSkinY, kSkinGrey},
+    {"skin, left of the panel", 7, 100, kSkinGrey},
+    {"skin, grip ridge", 20, 10, 0xFFFFFF},
+    {"skin, grip furrow", 20, 11, 0x797979},
+    {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
+    {"panel left of the plots", kDesk.X + 5, kDesk.Y + 50, kPanelGrey},
+    {"CPU plot, right", kProc.X + 190, kProc.Y + 10, 0x000000},
+    {"CPU plot, low", kProc.X + 190, kProc.Y + 70, 0x000000},
+    {"memory plot, right", kMem.X + 190, kMem.Y + 40, 0x000000},
+    {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
+    {"Record bevel", kRec.X, kRec.Y, kBevelLight},
+    {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
+};
 
 }  // namespace e2e::places

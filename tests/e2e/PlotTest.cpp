@@ -1,7 +1,6 @@
 // The trails on the screen: a bright pen, a darkening trail behind it and
 // nothing left further back, read from the screen's pixels.
 #include <algorithm>
-#include <thread>
 
 #include "Drive.h"
 
@@ -47,7 +46,7 @@ TEST_F(ProgramTest, CpuPlotShowsPenFadingTrailAndErasedTail) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   // Long enough for the start of the trail to be erased, short of the wrap (7.3 s at the least).
-  std::this_thread::sleep_for(6500ms);
+  Pause(6500ms);
   const Shot shot = server.Capture(w, kProcX, kPlotY, kPlotWidth, kPlotHeight);
   ASSERT_EQ(shot.Width, kPlotWidth);
   const Reds r = ScanReds(shot);
@@ -60,7 +59,7 @@ TEST_F(ProgramTest, CpuPlotShowsPenFadingTrailAndErasedTail) {
 TEST_F(ProgramTest, MemoryPlotDrawsCyan) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   EXPECT_TRUE(HasPixel(server.Capture(w, kMemX, kPlotY, kPlotWidth, kPlotHeight), 0x00FFFF));
 }
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "Drive.h"
 #include "Places.h"
@@ -14,7 +13,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
 
 struct Plot {
   const char* Name;
@@ -68,7 +66,7 @@ TEST_F(CopiedProgramTest, PlotsLeftEdgeIsOutsideTheZone) {
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return StripBlank(server, w); })) << "the strip is not blank at the start";
   MoveTo(server, w, kPanelX, kPanelY);
   MoveTo(server, w, kMem.X + 5, kMemZoneY);  // 75 twips in: the zone starts past 190
-  std::this_thread::sleep_for(400ms);
+  Pause(400ms);
   EXPECT_TRUE(StripBlank(server, w));
 }
 

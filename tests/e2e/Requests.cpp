@@ -57,7 +57,7 @@ DrawRequests::~DrawRequests() {
 long DrawsDuring(const std::string& display, Window ofClient, Duration time) {
   DrawRequests draws(display, ofClient);
   EXPECT_TRUE(draws.Ok()) << "RECORD is not there";
-  std::this_thread::sleep_for(time);
+  Pause(time);
   return draws.Count();
 }
 

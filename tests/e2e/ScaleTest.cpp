@@ -4,7 +4,6 @@
 // its text is the 1x text in blocks, and its buttons, hover zones and drag work at their
 // scaled places. Which setting chooses the factor is checked last.
 #include <algorithm>
-#include <thread>
 
 // The platform's header comes before Xlib's.
 #include "platform/shared/TextFace.h"
@@ -19,7 +18,6 @@ using namespace places;
 
 constexpr int S = 2;
 constexpr int kDenseDpi = 96 * S;
-constexpr Duration kShortly = 1500ms;
 
 Box Scaled(const Box& b) { return {b.X * S, b.Y * S, b.Width * S, b.Height * S}; }
 
@@ -112,7 +110,7 @@ TEST_F(DenseScreenTest, PicturesAreTheUnscaledOnesInBlocks) {
 TEST_F(DenseScreenTest, PensDrawTrailsOfWholeBlocks) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(2s);
+  Pause(2s);
   const Box proc = Scaled(kProc), mem = Scaled(kMem);
   const Shot cpu = server.Capture(w, proc.X, proc.Y, proc.Width, proc.Height);
   const Shot free = server.Capture(w, mem.X, mem.Y, mem.Width, mem.Height);
@@ -178,7 +176,7 @@ TEST_F(DenseScreenTest, HoverZonesLieAtTheirScaledPlaces) {
   };
   ASSERT_TRUE(WaitUntil(kShortly, blank)) << "the strip is not blank at the start";
   MoveTo(server, w, (kMem.X + 5) * S, kMemZoneY * S);  // 75 twips in: the zone starts past 190
-  std::this_thread::sleep_for(400ms);
+  Pause(400ms);
   EXPECT_TRUE(blank()) << "a readout left of the zone";
   MoveTo(server, w, kMemZoneX * S, kMemZoneY * S);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return !blank(); })) << "no readout in the zone";

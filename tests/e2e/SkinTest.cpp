@@ -2,7 +2,6 @@
 // places, the buttons' pictures under the mouse, the drag, the tooltips and,
 // under a real window manager, minimising, the taskbar entry and closing.
 #include <algorithm>
-#include <thread>
 
 #include "Drive.h"
 #include "Places.h"
@@ -14,9 +13,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
-// How long a press or move is given to have no effect.
-constexpr Duration kSettle = 400ms;
 
 TEST_F(CopiedProgramTest, OutlineIsTheMasksOneRectangle) {
   const Window w = StartMain();
@@ -27,23 +23,8 @@ TEST_F(CopiedProgramTest, OutlineIsTheMasksOneRectangle) {
 TEST_F(CopiedProgramTest, PicturesLieAtTheirPlaces) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  // The pens start at the left: the plots' right parts stay black for seconds.
-  const std::vector<PixelSample> samples = {
-      {"skin, top band", kSkinX, kSkinY, kSkinGrey},
-      {"skin, left of the panel", 7, 100, kSkinGrey},
-      {"skin, grip ridge", 20, 10, 0xFFFFFF},
-      {"skin, grip furrow", 20, 11, 0x797979},
-      {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
-      {"panel left of the plots", kDesk.X + 5, kDesk.Y + 50, kPanelGrey},
-      {"CPU plot", kProc.X + 190, kProc.Y + 10, 0x000000},
-      {"CPU plot, low", kProc.X + 190, kProc.Y + 70, 0x000000},
-      {"memory plot", kMem.X + 190, kMem.Y + 40, 0x000000},
-      {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
-      {"Record bevel", kRec.X, kRec.Y, kBevelLight},
-      {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
-  };
   // Retained boxes show their picture once the program has handled their first exposure.
-  ExpectPixels(server, w, samples, kShortly);
+  ExpectPixels(server, w, kPictureSamples, kShortly);
 }
 
 TEST_F(CopiedProgramTest, RightPressOnRecordShowsPressedThenReleasedAndRecordsNothing) {
@@ -55,7 +36,7 @@ TEST_F(CopiedProgramTest, RightPressOnRecordShowsPressedThenReleasedAndRecordsNo
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return bevel() == kBevelDark; })) << std::hex << bevel();
   server.Release(3);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return bevel() == kBevelLight; })) << std::hex << bevel();
-  std::this_thread::sleep_for(kSettle);
+  Pause(kSettle);
   EXPECT_FALSE(FileExists(LogPath()));
   EXPECT_NE(PixelAt(server, w, kRecordFillX, kRecordFillY), kRecordFill) << "Record is engaged";
 }
@@ -91,7 +72,7 @@ TEST_P(DragTest, OnlyALeftDragOnTheFaceMovesTheWindow) {
     return g.X == wantX && g.Y == wantY;
   };
   if (GetParam().Moves) WaitUntil(kShortly, arrived);
-  else std::this_thread::sleep_for(kSettle);
+  else Pause(kSettle);
   const Geometry after = server.GeometryOf(w);
   EXPECT_EQ(after.X - before.X, wantX - before.X);
   EXPECT_EQ(after.Y - before.Y, wantY - before.Y);

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <thread>
 
 #include "Drive.h"
 #include "Places.h"
@@ -16,7 +15,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 1500ms;
 
 std::map<std::string, double> Figures(const std::string& path) {
   std::map<std::string, double> figures;
@@ -34,7 +32,7 @@ TEST_F(CopiedProgramTest, ASlowDiskIsWaitedForOnlyWhenTheRecordingStops) {
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return FileExists(LogPath()); }));
-  std::this_thread::sleep_for(4s);
+  Pause(4s);
   ClickAt(server, w, kStp.CentreX(), kStp.CentreY(), 1);
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }));
   program.Signal(SIGTERM);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/FaceInk.h"
 #include "app/frmQuarnGL.h"
 #include "platform/Platform.h"
 #include "platform/shared/TextFace.h"
@@ -82,21 +83,9 @@ class MainWindowTest : public ::testing::Test {
  private:
   ::testing::AssertionResult StripMatches(const std::string& text, bool prefix) const {
     const platform::PixelImage& strip = platform::headless::HeadlessBackend::Of(form->picStat).Pixels;
-    const platform::TextFace& face = platform::ProgramFace();
-    const int left = platform::TwipsToPixels(10), top = platform::TwipsToPixels(-10);
-    std::vector<platform::PxRect> runs;
-    face.Ink(text, left, top, runs);
-    const platform::Colour back = platform::ResolveColour(form->picStat.BackColor());
-    const platform::Colour ink = platform::ResolveColour(form->picStat.ForeColor);
-    const int columns = prefix ? std::min(strip.Width, left + face.Width(text)) : strip.Width;
-    for (int y = 0; y < strip.Height; ++y)
-      for (int x = 0; x < columns; ++x) {
-        const bool set = std::any_of(runs.begin(), runs.end(), [&](const platform::PxRect& r) {
-          return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
-        });
-        if (strip.Pixels[static_cast<std::size_t>(y) * strip.Width + x] != (set ? ink : back))
-          return ::testing::AssertionFailure() << "the strip differs from \"" << text << "\" at (" << x << ", " << y << ")";
-      }
-    return ::testing::AssertionSuccess();
+    const auto pixel = [&](int x, int y) { return strip.Pixels[static_cast<std::size_t>(y) * strip.Width + x]; };
+    return faceink::ShowsText(pixel, strip.Width, strip.Height, text, platform::TwipsToPixels(10),
+                              platform::TwipsToPixels(-10), prefix, platform::ResolveColour(form->picStat.ForeColor),
+                              platform::ResolveColour(form->picStat.BackColor()));
   }
 };

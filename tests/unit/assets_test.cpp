@@ -413,7 +413,7 @@ TEST(AssetsTest, TruncatedFilesAreRejected) {
     const std::vector<unsigned char> bytes = Bytes(*blob);
     ASSERT_TRUE(Decodes(bytes, bytes.size()));
     for (std::size_t cut : {std::size_t{0}, std::size_t{5}, std::size_t{21}, bytes.size() / 2, bytes.size() - 1}) {
-      // A copy of just the prefix, so a read past it is caught by the sanitizers too.
+      // A copy of just the prefix, so a read past it is caught by the sanitized build (QUARN_SANITIZE) too.
       const std::vector<unsigned char> prefix(bytes.begin(), bytes.begin() + cut);
       EXPECT_FALSE(Decodes(prefix, prefix.size())) << "cut at " << cut << " of " << bytes.size();
     }

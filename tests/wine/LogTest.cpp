@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "LogRecords.h"
 #include "Places.h"
@@ -24,7 +23,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 3s;
 constexpr Box kPas{422, 246, 21, 13};
 
 struct Record {
@@ -47,7 +45,7 @@ class WineLogTest : public WineProgramTest {
  protected:
   bool StartRecording(Window w) {
     ClickAt(server, w, kRec.CentreX(), kRec.CentreY(), 1);
-    return WaitUntil(kShortly, [&] { return FileExists(LogPath()); });
+    return WaitUntil(kSlowly, [&] { return FileExists(LogPath()); });
   }
   void Click(Window w, const Box& b) { ClickAt(server, w, b.CentreX(), b.CentreY(), 1); }
   // Counters under HKEY_DYN_DATA\PerfStats\StatData, as Windows 9x keeps them.
@@ -62,21 +60,21 @@ TEST_F(WineLogTest, RecordPauseAndStopWriteAnsiLinesNextToTheExe) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  std::this_thread::sleep_for(2500ms);
+  Pause(2500ms);
   Click(w, kPas);
-  std::this_thread::sleep_for(500ms);       // a line may be on its way
+  Pause(500ms);       // a line may be on its way
   const std::string paused = ReadFile(LogPath());
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   EXPECT_EQ(ReadFile(LogPath()), paused) << "lines came while paused";
   Click(w, kPas);  // and on again
-  std::this_thread::sleep_for(2000ms);
+  Pause(2000ms);
   Click(w, kStp);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }))
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }))
       << "Stop did not release Record";
   const std::string file = ReadFile(LogPath());
   EXPECT_GT(file.size(), paused.size()) << "no lines after the pause";
   EXPECT_GE(Records(file).size(), 3u) << FromCp1251(file);
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   EXPECT_EQ(ReadFile(LogPath()), file) << "lines came after Stop";
 }
 
@@ -90,7 +88,7 @@ TEST_F(WineLogTest, AQuarnviewOfAnotherPrefixLeavesTheRecordingAlone) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
   Xvfb other;
   ASSERT_TRUE(other.Ok()) << "the second Xvfb did not start";
   const std::string otherErr = dir.Path() + "/other.err";
@@ -99,8 +97,8 @@ TEST_F(WineLogTest, AQuarnviewOfAnotherPrefixLeavesTheRecordingAlone) {
   ASSERT_NE(w2, None) << ReadFile(otherErr);
   const std::string before = ReadFile(LogPath());
   ClickAt(other, w2, kRec.CentreX(), kRec.CentreY(), 1);
-  const bool elsewhere = WaitUntil(kShortly, [&] { return FileExists(otherLog); });
-  std::this_thread::sleep_for(2500ms);
+  const bool elsewhere = WaitUntil(kSlowly, [&] { return FileExists(otherLog); });
+  Pause(2500ms);
   other.SendDelete(w2);
   server.SendDelete(w);
   EXPECT_EQ(second.WaitExit(10s), 0) << ReadFile(otherErr);
@@ -144,8 +142,8 @@ TEST_P(WineLocalAppDataTest, TheFallbackIsTheSystemsLocalAppDataFolder) {
   const Window w = WaitForMain(server);
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   Click(w, kRec);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FileExists(log); })) << "no " << log;
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return FileExists(log); })) << "no " << log;
+  Pause(1500ms);
   server.SendDelete(w);
   EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
   EXPECT_GE(Records(ReadFile(log)).size(), 1u);
@@ -171,7 +169,7 @@ TEST_P(WineCloseTest, EndsWithStatusZeroAndTheLogClosedOnAWholeLine) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   GetParam().Close(server, w);
   EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
   EXPECT_GE(Records(ReadFile(LogPath())).size(), 1u);
@@ -198,15 +196,15 @@ TEST_P(WineHeldDragTest, AHeldDragStandsTheLoopStillAndAClosingEndsIt) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
   const Geometry before = server.GeometryOf(w);
   server.MovePointer(before.X + kSkinX, before.Y + kSkinY);
   server.Press(1);
-  std::this_thread::sleep_for(300ms);
+  Pause(300ms);
   server.MovePointer(before.X + kSkinX + 10, before.Y + kSkinY + 5);
-  const bool dragged = WaitUntil(kShortly, [&] { return server.GeometryOf(w).X == before.X + 10; });
+  const bool dragged = WaitUntil(kSlowly, [&] { return server.GeometryOf(w).X == before.X + 10; });
   const int lines = LineEnds(ReadFile(LogPath()));
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   const int linesLater = LineEnds(ReadFile(LogPath()));
   const auto asked = std::chrono::steady_clock::now();
   server.SendDelete(w);
@@ -228,7 +226,7 @@ TEST_F(WineLogTest, TheWindows9xCountersAreLoggedWhereTheRegistryHasThem) {
   SetCounters("\"KERNEL\\\\CPUUsage\"=dword:00000025\r\n\"VMM\\\\cpgLocked\"=dword:003E8000\r\n");
   const Window w = StartMain();
   const bool mapped = w != None;
-  if (mapped && StartRecording(w)) std::this_thread::sleep_for(2500ms);
+  if (mapped && StartRecording(w)) Pause(2500ms);
   if (mapped) Click(w, kStp);
   SetCounters("\"KERNEL\\\\CPUUsage\"=-\r\n\"VMM\\\\cpgLocked\"=-\r\n");
   ASSERT_TRUE(mapped) << ReadFile(stderrPath);
@@ -246,7 +244,7 @@ TEST_F(WineLogTest, WithoutThemTheCpuColumnFollowsTheLoad) {
   ASSERT_TRUE(StartRecording(w)) << "no " << LogPath();
   ASSERT_EQ(std::system(("stress-ng --cpu 0 --timeout 4s >'" + dir.Path() + "/stress.out' 2>&1").c_str()), 0);
   Click(w, kStp);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }));
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return PixelAt(server, w, kRecordFillX, kRecordFillY) != kRecordFill; }));
   const std::vector<Record> records = Records(ReadFile(LogPath()));
   ASSERT_GE(records.size(), 3u);
   int highest = 0;

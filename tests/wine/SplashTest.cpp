@@ -43,7 +43,7 @@ bool HasText(const Shot& shot, const Area& a) {
 
 // The splash's window as it maps; None when none maps in time.
 Window WaitForSplash(Xvfb& x, Duration timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
+  const auto end = std::chrono::steady_clock::now() + Slowed(timeout);
   XEvent e;
   while (NextEvent(x, end, e)) {
     if (e.type != MapNotify || e.xmap.event != DefaultRootWindow(x.Dpy())) continue;
@@ -60,7 +60,7 @@ TEST_F(WineProgramTest, TheSplashsFirstPaintedFrameHoldsBothLabels) {
   // Read back as fast as the server answers, so no frame is missed.
   Shot first;
   int frames = 0;
-  for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+  for (const auto end = std::chrono::steady_clock::now() + Slowed(kSlowly); std::chrono::steady_clock::now() < end;) {
     ++frames;
     first = server.Capture(splash, 0, 0, kSplashWidth, kSplashHeight);
     if (Painted(first)) break;

@@ -2,7 +2,6 @@
 // and cut like the X11 build's, its pictures, the pens, the readout, the
 // drag, and one instance at a time.
 #include <algorithm>
-#include <thread>
 
 #include "Places.h"
 #include "WineProgram.h"
@@ -12,7 +11,6 @@ namespace {
 
 using namespace places;
 
-constexpr Duration kShortly = 3s;
 
 TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
   const Window w = StartMain();
@@ -20,30 +18,20 @@ TEST_F(WineProgramTest, MapsCentredWithTheOutlineOfTheMask) {
   ExpectCentred(server.GeometryOf(w), kWidth, kHeight);
   // SetWindowRgn reaches the X window as its shape.
   std::vector<XRectangle> shape;
-  WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
+  WaitUntil(kSlowly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
   ExpectMaskOutline(shape);
 }
 
 TEST_F(WineProgramTest, PicturesLieAtTheirPlacesAndThePensDraw) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const std::vector<PixelSample> samples = {
-      {"skin, top band", kSkinX, kSkinY, kSkinGrey},
-      {"skin, grip ridge", 20, 10, 0xFFFFFF},
-      {"skin, grip furrow", 20, 11, 0x797979},
-      {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
-      {"CPU plot, right", kProc.X + 190, kProc.Y + 10, 0x000000},
-      {"memory plot, right", kMem.X + 190, kMem.Y + 40, 0x000000},
-      {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
-      {"Record bevel", kRec.X, kRec.Y, kBevelLight},
-      {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
-  };
-  ExpectPixels(server, w, samples, kShortly);
+
+  ExpectPixels(server, w, kPictureSamples, kSlowly);
   // The CPU pen draws straight to the screen, the memory pen into its retained box.
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
     return HasPixel(server.Capture(w, kProc.X, kProc.Y, kProc.Width, kProc.Height), 0xFF0000);
   })) << "no red pen";
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
     return HasPixel(server.Capture(w, kMem.X, kMem.Y, kMem.Width, kMem.Height), 0x00FFFF);
   })) << "no cyan pen";
 }
@@ -55,7 +43,7 @@ TEST_F(WineProgramTest, TheReadoutIsTheProgramsOwnFace) {
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   MoveTo(server, w, kMemZoneX, kMemZoneY);
   Shot strip;
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
     strip = server.Capture(w, kStat.X, kStat.Y, kStat.Width, kStat.Height);
     return StripStartsWith(strip, "Свободно физической памяти: ");
   })) << StripStartsWith(strip, "Свободно физической памяти: ").message();
@@ -65,21 +53,21 @@ TEST_F(WineProgramTest, TheReadoutIsTheProgramsOwnFace) {
 TEST_F(WineProgramTest, HoverPrintsTheReadoutAndThePanelClearsIt) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return StripBlank(server, w); })) << "the strip is not blank at the start";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return StripBlank(server, w); })) << "the strip is not blank at the start";
   MoveTo(server, w, kMemZoneX, kMemZoneY);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !StripBlank(server, w); })) << "no readout";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return !StripBlank(server, w); })) << "no readout";
   MoveTo(server, w, kPanelX, kPanelY);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return StripBlank(server, w); })) << "the readout stayed";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return StripBlank(server, w); })) << "the readout stayed";
 }
 
 TEST_F(WineProgramTest, TheSkinDragsTheWindowThroughTheSystemsMove) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(1500ms);  // well into the monitoring loop: wine starts slowly
+  Pause(1500ms);  // well into the monitoring loop: wine starts slowly
   const Geometry before = server.GeometryOf(w);
   DragFrom(server, w, kSkinX, kSkinY, 1, 60, 40);
   Geometry after;
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
     after = server.GeometryOf(w);
     return after.X == before.X + 60 && after.Y == before.Y + 40;
   })) << "from " << before.X << "," << before.Y << " to " << after.X << "," << after.Y;
@@ -105,7 +93,7 @@ TEST_F(WineProgramTest, TheSplashMapsFirstCentredAndGoesAway) {
   EXPECT_NEAR(splash->Place.X, (kScreenWidth - kSplashWidth) / 2, 1);
   EXPECT_NEAR(splash->Place.Y, (kScreenHeight - kSplashHeight) / 2, 1);
   // Without a window manager wine unmaps a window a little late.
-  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
     XWindowAttributes a{};
     return !XGetWindowAttributes(server.Dpy(), splash->Id, &a) || a.map_state != IsViewable;
   })) << "the splash stayed";
@@ -114,12 +102,12 @@ TEST_F(WineProgramTest, TheSplashMapsFirstCentredAndGoesAway) {
 TEST_F(WineProgramTest, ATooltipShowsWhenThePointerRestsAndAPressHidesIt) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(1500ms);  // the splash gone, well into the monitoring loop
+  Pause(1500ms);  // the splash gone, well into the monitoring loop
   const std::size_t before = PopUps(server).size();
   MoveTo(server, w, kRec.CentreX(), kRec.CentreY());
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).size() > before; })) << "no tooltip";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return PopUps(server).size() > before; })) << "no tooltip";
   server.Press(3);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PopUps(server).size() == before; })) << "the tooltip stayed";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return PopUps(server).size() == before; })) << "the tooltip stayed";
   server.Release(3);
 }
 
@@ -128,12 +116,12 @@ TEST_F(WineProgramTest, MinimiseHidesTheWindowAndASecondStartBringsItBack) {
   ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  std::this_thread::sleep_for(1500ms);
+  Pause(1500ms);
   ClickAt(server, w, kMin.CentreX(), kMin.CentreY(), 1);
-  ASSERT_TRUE(WaitUntil(kShortly, [&] { return FindClient(server, "Quarnview") == None; })) << "still shown";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return FindClient(server, "Quarnview") == None; })) << "still shown";
   Child second = StartCopy();
   EXPECT_EQ(second.WaitExit(10s), 0);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FindClient(server, "Quarnview") != None; })) << "not brought back";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return FindClient(server, "Quarnview") != None; })) << "not brought back";
 }
 
 }  // namespace

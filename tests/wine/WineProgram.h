@@ -16,7 +16,7 @@ class WineProgramTest : public CopiedProgramTest {
  protected:
   // wine takes a second or two to start a program, and in a prefix that is
   // still settling (its services, COM) once in a while ten or more.
-  static constexpr Duration kMapTimeout = 60s;
+  static constexpr Duration kMapTimeout = kSlowMapTimeout;
   void SetUp() override;
   // Starts the copy and waits for its main window; None if it never maps.
   Window StartMain();

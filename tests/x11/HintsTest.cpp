@@ -52,7 +52,7 @@ TEST_P(X11HintsTest, TheWindowHasOneSize) {
     width = height = kResized;
   }
   platform::DoEvents();
-  const Window w = server.WaitForWindow("hints", std::chrono::seconds(10));
+  const Window w = server.WaitForWindow("hints", e2e::kMapTimeout);
   ASSERT_NE(w, 0u);
   XSizeHints hints{};
   long supplied = 0;

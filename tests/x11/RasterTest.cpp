@@ -17,6 +17,7 @@
 #include "platform/Toolkit.h"
 #include "platform/backends/headless/Headless.h"
 
+#include "../common/FaceInk.h"
 #include "../e2e/Harness.h"
 
 namespace {
@@ -71,7 +72,7 @@ class X11RasterTest : public ::testing::TestWithParam<int> {
     form->Load();
     form->Show();
     platform::DoEvents();
-    window = server.WaitForWindow(kCaption, std::chrono::seconds(10));
+    window = server.WaitForWindow(kCaption, e2e::kMapTimeout);
     ASSERT_NE(window, 0u);
   }
   void TearDown() override { form.reset(); }
@@ -116,18 +117,14 @@ TEST_P(X11RasterTest, PrintedTextIsTheFacesInk) {
                {60, 0, "Hello \u00a0\u202f\u2009\u2019\u263a!"}};
   Want want(kSide * kSide, false);
   form->box.Cls();
-  std::vector<platform::PxRect> runs;
   for (const auto& line : lines) {
     form->box.CurrentX = line.X;
     form->box.CurrentY += line.Y;
-    platform::ProgramFace().Ink(line.Text, platform::TwipsToPixels(line.X), platform::TwipsToPixels(form->box.CurrentY),
-                                runs);
+    faceink::Mark(line.Text, platform::TwipsToPixels(line.X), platform::TwipsToPixels(form->box.CurrentY), kSide,
+                  kSide, want);
     form->box.Print(line.Text);
   }
-  ASSERT_FALSE(runs.empty());
-  for (const platform::PxRect& r : runs)
-    for (int y = std::max(0, r.Top); y < std::min(kSide, r.Bottom); ++y)
-      for (int x = std::max(0, r.Left); x < std::min(kSide, r.Right); ++x) want[y * kSide + x] = true;
+  ASSERT_NE(std::count(want.begin(), want.end(), true), 0);
   EXPECT_EQ(WrongOnScreen(server, window, *form, want, scale), 0);
 }
 
