@@ -126,7 +126,8 @@ class Backend {
   // The loop's pause: sends what was drawn to the screen, then gives the
   // processor up for ms at most. True, as soon as it comes, when a mouse
   // button is pressed or released in one of the windows meanwhile; the
-  // press waits in the queue for the next pump.
+  // press waits in the queue for the next pump. True as well when a request
+  // to end or a backlog of events should be pumped before the pause is over.
   virtual bool WaitForButton(int ms) = 0;
   virtual double MonotonicSeconds() = 0;
   virtual float SecondsSinceMidnight() = 0;

@@ -275,8 +275,13 @@ bool X11Backend::ButtonQueued() {
   return found;
 }
 
+// Past this many queued events the pause hands them to the pump, so that a
+// client flooding the connection is served in bounded pumps, with a request
+// to end looked at between them, and the queue never grows all pause long.
+constexpr int kPauseBacklog = 256;
+
 // The pause waits on the connection: whatever arrives is read, and a
-// button's press or release ends it.
+// button's press or release ends it, as do a backlog and a request to end.
 bool X11Backend::WaitForButton(int ms) {
   Flush();
   // Pixels read back serve one burst of reads (the start-up mask scan) and
@@ -286,7 +291,8 @@ bool X11Backend::WaitForButton(int ms) {
   const double end = MonotonicSeconds() + ms / 1000.0;
   pollfd connection{dead_ ? -1 : ConnectionNumber(dpy_), POLLIN, 0};
   for (;;) {
-    if (!dead_ && ButtonQueued()) return true;
+    if (TerminateSignalPending()) return true;
+    if (!dead_ && (XEventsQueued(dpy_, QueuedAlready) > kPauseBacklog || ButtonQueued())) return true;
     const int left = static_cast<int>(std::ceil((end - MonotonicSeconds()) * 1000.0));
     if (left <= 0) return false;
     if (poll(&connection, 1, left) > 0 && !dead_) XEventsQueued(dpy_, QueuedAfterReading);
