@@ -279,6 +279,11 @@ std::string Isolate() {
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
     return std::string("cannot mount a private /tmp: ") + std::strerror(errno);
+  // Every namespace's X servers number themselves from :0, and each writes
+  // its compiled keymap to /var/lib/xkb/server-<display>.xkm: shared, two
+  // cases starting together would take each other's file.
+  if (access("/var/lib/xkb", F_OK) == 0 && mount("tmpfs", "/var/lib/xkb", "tmpfs", 0, "mode=0755") != 0)
+    return std::string("cannot mount a private /var/lib/xkb: ") + std::strerror(errno);
   if (!KeepReachable(oldTmp, QUARNVIEW_BINARY))
     return std::string("cannot keep the program's directory under the private /tmp: ") + std::strerror(errno);
   close(oldTmp);
