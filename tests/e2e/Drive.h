@@ -96,7 +96,8 @@ std::vector<Geometry> PopUps(Xvfb& x);
 // meets another test's; the C.UTF-8 locale fixes the log's bytes.
 class CopiedProgramTest : public ::testing::Test {
  protected:
-  explicit CopiedProgramTest(int dpi = 96) : server(dpi) {}
+  explicit CopiedProgramTest(int dpi = 96, const std::vector<std::string>& serverArgs = {})
+      : server(dpi, serverArgs) {}
   static constexpr Duration kMapTimeout = 10s;
   void SetUp() override;
   Window StartMain(const std::vector<std::string>& extraEnv = {});

@@ -24,12 +24,15 @@ void WineProgramTest::SetUp() {
   fs::permissions(script, fs::perms::owner_all);
 }
 
-Child WineProgramTest::StartCopy() {
-  return Child::Start(dir.Path() + "/run.sh", {"DISPLAY=" + server.Name()}, stderrPath);
+Child WineProgramTest::StartCopy(const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env{"DISPLAY=" + server.Name()};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return Child::Start(dir.Path() + "/run.sh", env, stderrPath);
 }
 
-Window WineProgramTest::StartMain() {
-  program = StartCopy();
+Window WineProgramTest::StartMain(const std::vector<std::string>& extraEnv) {
+  program = StartCopy(extraEnv);
   return WaitForMain(server);
 }
 

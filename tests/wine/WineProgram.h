@@ -14,13 +14,15 @@ namespace e2e {
 // program: the server, the directory and openbox on demand are its own.
 class WineProgramTest : public CopiedProgramTest {
  protected:
+  explicit WineProgramTest(const std::vector<std::string>& serverArgs = {}) : CopiedProgramTest(96, serverArgs) {}
   // wine takes a second or two to start a program, and in a prefix that is
   // still settling (its services, COM) once in a while ten or more.
   static constexpr Duration kMapTimeout = 60s;
   void SetUp() override;
   // Starts the copy and waits for its main window; None if it never maps.
-  Window StartMain();
-  Child StartCopy();
+  // The settings that would scale it are removed, then extraEnv's added.
+  Window StartMain(const std::vector<std::string>& extraEnv = {});
+  Child StartCopy(const std::vector<std::string>& extraEnv = {});
   // The program's main window on the server, waited for; None if it never maps.
   static Window WaitForMain(Xvfb& x);
   std::string LogPath() const { return exeDir + "/monitor.log"; }

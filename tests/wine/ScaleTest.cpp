@@ -1,0 +1,263 @@
+// The Windows program on a dense screen under wine: the prefix's dpi
+// (LogPixels, which wine takes as every monitor's) or QUARNVIEW_SCALE sets
+// a whole factor, and the window, its outline, its pictures and the splash
+// are the 1x ones in blocks, with every control and the drag at its scaled place.
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "Blocks.h"
+#include "Places.h"
+#include "WineProgram.h"
+
+namespace e2e {
+namespace {
+
+using namespace places;
+
+constexpr Duration kShortly = 3s;
+constexpr Box kPas{422, 246, 21, 13};
+// Large enough for the window at 3.
+constexpr int kWideWidth = 1920, kWideHeight = 1080;
+const char kDesktopKey[] = "'HKCU\\Control Panel\\Desktop'";
+
+// The prefix's dpi for as long as it lives, as it was afterwards: set where
+// a dpi is given, removed where it is not.
+class PrefixDpi {
+ public:
+  explicit PrefixDpi(std::optional<int> dpi) : before_(Read()) { Write(dpi); }
+  ~PrefixDpi() { Write(before_); }
+  PrefixDpi(const PrefixDpi&) = delete;
+  PrefixDpi& operator=(const PrefixDpi&) = delete;
+
+ private:
+  static std::optional<int> Read() {
+    const std::string out = TempPath("logpixels");
+    std::system((std::string("'") + QUARN_WINE_RUN + "' reg query " + kDesktopKey + " /v LogPixels >'" + out +
+                 "' 2>/dev/null")
+                    .c_str());
+    std::smatch m;
+    const std::string text = ReadFile(out);
+    if (!std::regex_search(text, m, std::regex("LogPixels\\s+REG_DWORD\\s+0x([0-9a-fA-F]+)"))) return std::nullopt;
+    return std::stoi(m[1], nullptr, 16);
+  }
+  static void Write(std::optional<int> dpi) {
+    const std::string value = " /v LogPixels /f";
+    const int status = dpi ? RunInPrefix(std::string("reg add ") + kDesktopKey + value + " /t REG_DWORD /d " +
+                                         std::to_string(*dpi))
+                           : RunInPrefix(std::string("reg delete ") + kDesktopKey + value);
+    EXPECT_TRUE(status == 0 || !dpi) << "LogPixels not set";
+  }
+  std::optional<int> before_;
+};
+
+struct Density {
+  const char* Name;
+  std::optional<int> Dpi;  // LogPixels; none: wine's own 96
+  std::vector<std::string> Env;
+  int Scale;
+};
+
+void PrintTo(const Density& d, std::ostream* os) { *os << d.Name; }
+
+class WineScaleTest : public WineProgramTest, public ::testing::WithParamInterface<Density> {
+ protected:
+  WineScaleTest() : WineProgramTest({"-screen", "0", "1920x1080x24"}) {}
+  // The program at the case's factor, its main window mapped and the pointer off it.
+  Window StartScaled() {
+    dpi.emplace(GetParam().Dpi);
+    const Window w = StartMain(GetParam().Env);
+    server.MovePointer(0, 0);
+    return w;
+  }
+  Box At(const Box& b) const { return Scaled(b, S); }
+  void Click(Window w, const Box& b) { ClickAt(server, w, b.CentreX() * S, b.CentreY() * S, 1); }
+
+  const int S = GetParam().Scale;
+  std::optional<PrefixDpi> dpi;
+};
+
+const Density kDense[] = {{"LogPixels192", 192, {}, 2},
+                          {"LogPixels144", 144, {}, 2},
+                          {"OwnSettingThree", std::nullopt, {"QUARNVIEW_SCALE=3"}, 3}};
+
+// The size cases add the plain screen and the user's setting over the dpi.
+const Density kSizes[] = {kDense[0],
+                          kDense[1],
+                          kDense[2],
+                          {"LogPixels96", 96, {}, 1},
+                          {"OwnSettingOverLogPixels", 192, {"QUARNVIEW_SCALE=1"}, 1}};
+
+using WineScaleSizeTest = WineScaleTest;
+
+TEST_P(WineScaleSizeTest, WindowIsCentredAtTheFactorWithTheOutlineScaled) {
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  ExpectCentred(server.GeometryOf(w), kWidth * S, kHeight * S, kWideWidth, kWideHeight);
+  std::vector<XRectangle> shape;
+  WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
+  ExpectMaskOutline(shape, S);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, WineScaleSizeTest, ::testing::ValuesIn(kSizes),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The same program at 1x first, then scaled: everything but the plots' trails
+// is the 1x picture with each pixel a block.
+TEST_P(WineScaleTest, EveryPixelOutsideThePlotsIsABlockOfTheUnscaledOne) {
+  dpi.emplace(std::nullopt);
+  Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  server.MovePointer(0, 0);
+  Shot one;
+  ASSERT_TRUE(WaitUntil(kShortly, [&] {
+    one = server.Capture(w, 0, 0, kWidth, kHeight);
+    return !one.Pixels.empty() && one.At(kRec.X, kRec.Y) == kBevelLight && one.At(kSkinX, kSkinY) == kSkinGrey;
+  })) << "the 1x window never showed its pictures";
+  std::this_thread::sleep_for(1s);  // the labels and the strip painted too
+  one = server.Capture(w, 0, 0, kWidth, kHeight);
+  program = Child();
+  ASSERT_TRUE(WaitUntil(10s, [&] { return FindClient(server, "Quarnview") == None; })) << "the 1x window stayed";
+
+  w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  int wrong = -1, firstX = -1, firstY = -1;  // -1: the scaled window was never captured whole
+  WaitUntil(10s, [&] {
+    const Shot scaled = server.Capture(w, 0, 0, kWidth * S, kHeight * S);
+    return !scaled.Pixels.empty() && (wrong = UnlikeTheUnscaled(one, scaled, S, firstX, firstY)) == 0;
+  });
+  EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY << " of the scaled window";
+}
+
+TEST_P(WineScaleTest, PensDrawTrailsOfWholeBlocks) {
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  const Box proc = At(kProc), mem = At(kMem);
+  Shot cpu, free;
+  EXPECT_TRUE(WaitUntil(10s, [&] {
+    cpu = server.Capture(w, proc.X, proc.Y, proc.Width, proc.Height);
+    free = server.Capture(w, mem.X, mem.Y, mem.Width, mem.Height);
+    return HasPixel(cpu, 0xFF0000) && HasPixel(free, 0x00FFFF);
+  })) << "no red or no cyan pen";
+  EXPECT_TRUE(WholeBlocks(cpu, S)) << "the CPU pen, drawn straight to the screen";
+  EXPECT_TRUE(WholeBlocks(free, S)) << "the memory pen, drawn into its retained box";
+}
+
+TEST_P(WineScaleTest, HoverZonesLieAtTheirScaledPlaces) {
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  Shot readout;
+  ExpectHoverZonesAt(server, w, S, 600ms, kShortly, readout);
+  EXPECT_TRUE(WholeBlocks(readout, S)) << "the readout is not the 1x text in blocks";
+}
+
+TEST_P(WineScaleTest, RecordPauseStopAndCloseTakeTheirClicks) {
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);  // well into the monitoring loop: wine starts slowly
+  auto engaged = [&] { return PixelAt(server, w, kRecordFillX * S, kRecordFillY * S) == kRecordFill; };
+  Click(w, kRec);
+  EXPECT_TRUE(WaitUntil(kShortly, engaged)) << "Record is not engaged";
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return LineEnds(ReadFile(LogPath())) >= 3; })) << "no first line";
+  Click(w, kPas);
+  std::this_thread::sleep_for(500ms);  // a line may be on its way
+  const std::string paused = ReadFile(LogPath());
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(ReadFile(LogPath()), paused) << "lines came while paused";
+  Click(w, kStp);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !engaged(); })) << "Stop did not release Record";
+  Click(w, kExt);
+  EXPECT_EQ(program.WaitExit(10s), 0) << ReadFile(stderrPath);
+}
+
+// Minimising needs a window manager: without one wine leaves the window as it is.
+TEST_P(WineScaleTest, MinimiseTakesItsClick) {
+  ASSERT_TRUE(StartWindowManager()) << "openbox did not take over: " << ReadFile(dir.Path() + "/openbox.err");
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);
+  Click(w, kMin);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return FindClient(server, "Quarnview") == None; })) << "still shown";
+}
+
+TEST_P(WineScaleTest, DragMovesTheWindowByThePointersDelta) {
+  constexpr int kDx = 60, kDy = 40;
+  const Window w = StartScaled();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);
+  const Geometry before = server.GeometryOf(w);
+  DragFrom(server, w, kSkinX * S, kSkinY * S, 1, kDx, kDy);
+  Geometry after;
+  EXPECT_TRUE(WaitUntil(kShortly, [&] {
+    after = server.GeometryOf(w);
+    return after.X == before.X + kDx && after.Y == before.Y + kDy;
+  })) << "from " << before.X << "," << before.Y << " to " << after.X << "," << after.Y;
+}
+
+TEST_P(WineScaleTest, TheSplashIsScaledAndCentred) {
+  dpi.emplace(GetParam().Dpi);
+  program = StartCopy(GetParam().Env);
+  const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
+  ASSERT_FALSE(maps.empty()) << ReadFile(stderrPath);
+  const auto splash = std::find_if(maps.begin(), maps.end(), [&](const Mapping& m) {
+    return m.Place.Width == kSplashWidth * S && m.Place.Height == kSplashHeight * S;
+  });
+  ASSERT_NE(splash, maps.end()) << "no splash at " << S << "x before the main window";
+  EXPECT_NEAR(splash->Place.X, (kWideWidth - kSplashWidth * S) / 2, 1);
+  EXPECT_NEAR(splash->Place.Y, (kWideHeight - kSplashHeight * S) / 2, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, WineScaleTest, ::testing::ValuesIn(kDense),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Dragged to a monitor of another scale (wine sends no WM_DPICHANGED of its
+// own: a helper sends what Windows would), the window takes the factor
+// there, at the place the system suggests, and works at it.
+class WineMonitorChangeTest : public WineProgramTest {
+ protected:
+  WineMonitorChangeTest() : WineProgramTest({"-screen", "0", "1920x1080x24"}) {}
+  // The message for a window of `scale` with its top-left corner at (x, y).
+  int Announce(int dpi, int x, int y, int scale) {
+    Child helper = Child::Start(QUARN_WINE_RUN, {"DISPLAY=" + server.Name()}, dir.Path() + "/helper.err",
+                                {QUARN_SEND_DPI_CHANGED, std::to_string(dpi), std::to_string(x), std::to_string(y),
+                                 std::to_string(x + kWidth * scale), std::to_string(y + kHeight * scale)});
+    return helper.WaitExit(30s).value_or(-1);
+  }
+  ::testing::AssertionResult At(Window w, int x, int y, int scale) {
+    Geometry g;
+    if (WaitUntil(kShortly, [&] {
+          g = server.GeometryOf(w);
+          return g.X == x && g.Y == y && g.Width == kWidth * scale && g.Height == kHeight * scale;
+        }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << g.Width << "x" << g.Height << "+" << g.X << "+" << g.Y;
+  }
+};
+
+TEST_F(WineMonitorChangeTest, TheWindowTakesTheNewFactorWhereTheSystemSuggests) {
+  const Window w = StartMain();
+  ASSERT_NE(w, None) << ReadFile(stderrPath);
+  std::this_thread::sleep_for(1500ms);  // well into the monitoring loop
+  ASSERT_EQ(Announce(192, 100, 50, 2), 0) << ReadFile(dir.Path() + "/helper.err");
+  EXPECT_TRUE(At(w, 100, 50, 2));
+  std::vector<XRectangle> shape;
+  WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
+  ExpectMaskOutline(shape, 2);
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRec.X * 2 + 1, kRec.Y * 2 + 1) == kBevelLight; }))
+      << "the buttons are not redrawn at 2";
+  const Box strip = Scaled(kStat, 2);
+  auto printed = [&] {
+    return InkOf(server.Capture(w, strip.X, strip.Y, strip.Width, strip.Height), kStripGrey).Right >= 0;
+  };
+  EXPECT_FALSE(printed()) << "a readout before the pointer came";
+  MoveTo(server, w, kMemZoneX * 2, kMemZoneY * 2);
+  EXPECT_TRUE(WaitUntil(kShortly, printed)) << "no readout at the scaled place";
+  ASSERT_EQ(Announce(96, 300, 200, 1), 0) << ReadFile(dir.Path() + "/helper.err");
+  EXPECT_TRUE(At(w, 300, 200, 1)) << "back at 1";
+  WaitUntil(kShortly, [&] { return (shape = server.ShapeOf(w)).size() == 1; });
+  ExpectMaskOutline(shape, 1);
+}
+
+}  // namespace
+}  // namespace e2e
