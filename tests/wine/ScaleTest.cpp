@@ -2,10 +2,17 @@
 // (LogPixels, which wine takes as every monitor's) or QUARNVIEW_SCALE sets
 // a whole factor, and the window, its outline, its pictures and the splash
 // are the 1x ones in blocks, with every control and the drag at its scaled place.
+//
+// A wine session takes its monitors from the first X screen it meets, and
+// the build's prefix keeps one session for the whole run, on the other
+// cases' smaller screens. These cases run in the second prefix, each in a
+// session of its own on its own wide screen.
 #include <cstdlib>
 #include <optional>
 #include <regex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "Blocks.h"
 #include "Places.h"
@@ -26,30 +33,42 @@ const char kDesktopKey[] = "'HKCU\\Control Panel\\Desktop'";
 // a dpi is given, removed where it is not.
 class PrefixDpi {
  public:
-  explicit PrefixDpi(std::optional<int> dpi) : before_(Read()) { Write(dpi); }
+  PrefixDpi(std::string wineRun, std::optional<int> dpi) : wineRun_(std::move(wineRun)), before_(Read()) { Write(dpi); }
   ~PrefixDpi() { Write(before_); }
   PrefixDpi(const PrefixDpi&) = delete;
   PrefixDpi& operator=(const PrefixDpi&) = delete;
 
  private:
-  static std::optional<int> Read() {
+  std::optional<int> Read() const {
     const std::string out = TempPath("logpixels");
-    std::system((std::string("'") + QUARN_WINE_RUN + "' reg query " + kDesktopKey + " /v LogPixels >'" + out +
-                 "' 2>/dev/null")
-                    .c_str());
+    std::system(("'" + wineRun_ + "' reg query " + kDesktopKey + " /v LogPixels >'" + out + "' 2>/dev/null").c_str());
     std::smatch m;
     const std::string text = ReadFile(out);
     if (!std::regex_search(text, m, std::regex("LogPixels\\s+REG_DWORD\\s+0x([0-9a-fA-F]+)"))) return std::nullopt;
     return std::stoi(m[1], nullptr, 16);
   }
-  static void Write(std::optional<int> dpi) {
+  void Write(std::optional<int> dpi) const {
     const std::string value = " /v LogPixels /f";
-    const int status = dpi ? RunInPrefix(std::string("reg add ") + kDesktopKey + value + " /t REG_DWORD /d " +
-                                         std::to_string(*dpi))
-                           : RunInPrefix(std::string("reg delete ") + kDesktopKey + value);
+    const int status =
+        dpi ? RunInPrefix(std::string("reg add ") + kDesktopKey + value + " /t REG_DWORD /d " + std::to_string(*dpi),
+                          wineRun_)
+            : RunInPrefix(std::string("reg delete ") + kDesktopKey + value, wineRun_);
     EXPECT_TRUE(status == 0 || !dpi) << "LogPixels not set";
   }
+  std::string wineRun_;
   std::optional<int> before_;
+};
+
+// The second prefix on a wide screen, in a session of its own: an earlier
+// session's server is ended first.
+class WideWineTest : public WineProgramTest {
+ protected:
+  WideWineTest() : WineProgramTest({"-screen", "0", "1920x1080x24"}) { wineRun = QUARN_WINE_RUN_OTHER; }
+  void SetUp() override {
+    WineProgramTest::SetUp();
+    const std::string prefix = std::string("WINEPREFIX='") + QUARN_WINEPREFIX_OTHER + "' ";
+    std::system((prefix + "wineserver -k 2>/dev/null; " + prefix + "wineserver -w").c_str());
+  }
 };
 
 struct Density {
@@ -61,12 +80,11 @@ struct Density {
 
 void PrintTo(const Density& d, std::ostream* os) { *os << d.Name; }
 
-class WineScaleTest : public WineProgramTest, public ::testing::WithParamInterface<Density> {
+class WineScaleTest : public WideWineTest, public ::testing::WithParamInterface<Density> {
  protected:
-  WineScaleTest() : WineProgramTest({"-screen", "0", "1920x1080x24"}) {}
   // The program at the case's factor, its main window mapped and the pointer off it.
   Window StartScaled() {
-    dpi.emplace(GetParam().Dpi);
+    dpi.emplace(wineRun, GetParam().Dpi);
     const Window w = StartMain(GetParam().Env);
     server.MovePointer(0, 0);
     return w;
@@ -106,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Densities, WineScaleSizeTest, ::testing::ValuesIn(kSize
 // The same program at 1x first, then scaled: everything but the plots' trails
 // is the 1x picture with each pixel a block.
 TEST_P(WineScaleTest, EveryPixelOutsideThePlotsIsABlockOfTheUnscaledOne) {
-  dpi.emplace(std::nullopt);
+  dpi.emplace(wineRun, std::nullopt);
   Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   server.MovePointer(0, 0);
@@ -196,7 +214,7 @@ TEST_P(WineScaleTest, DragMovesTheWindowByThePointersDelta) {
 }
 
 TEST_P(WineScaleTest, TheSplashIsScaledAndCentred) {
-  dpi.emplace(GetParam().Dpi);
+  dpi.emplace(wineRun, GetParam().Dpi);
   program = StartCopy(GetParam().Env);
   const std::vector<Mapping> maps = WatchMaps(server, kMapTimeout);
   ASSERT_FALSE(maps.empty()) << ReadFile(stderrPath);
@@ -214,12 +232,11 @@ INSTANTIATE_TEST_SUITE_P(Densities, WineScaleTest, ::testing::ValuesIn(kDense),
 // Dragged to a monitor of another scale (wine sends no WM_DPICHANGED of its
 // own: a helper sends what Windows would), the window takes the factor
 // there, at the place the system suggests, and works at it.
-class WineMonitorChangeTest : public WineProgramTest {
+class WineMonitorChangeTest : public WideWineTest {
  protected:
-  WineMonitorChangeTest() : WineProgramTest({"-screen", "0", "1920x1080x24"}) {}
   // The message for a window of `scale` with its top-left corner at (x, y).
   int Announce(int dpi, int x, int y, int scale) {
-    Child helper = Child::Start(QUARN_WINE_RUN, {"DISPLAY=" + server.Name()}, dir.Path() + "/helper.err",
+    Child helper = Child::Start(wineRun, {"DISPLAY=" + server.Name()}, dir.Path() + "/helper.err",
                                 {QUARN_SEND_DPI_CHANGED, std::to_string(dpi), std::to_string(x), std::to_string(y),
                                  std::to_string(x + kWidth * scale), std::to_string(y + kHeight * scale)});
     return helper.WaitExit(30s).value_or(-1);

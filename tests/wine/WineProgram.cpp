@@ -20,7 +20,7 @@ void WineProgramTest::SetUp() {
   fs::copy_file(QUARN_WINDOWS_EXE, exeDir + "/quarnview.exe");
   // Child starts a program without arguments, so wine's come through a script.
   const std::string script = dir.Path() + "/run.sh";
-  std::ofstream(script) << "#!/bin/sh\nexec '" << QUARN_WINE_RUN << "' '" << exeDir << "/quarnview.exe'\n";
+  std::ofstream(script) << "#!/bin/sh\nexec '" << wineRun << "' '" << exeDir << "/quarnview.exe'\n";
   fs::permissions(script, fs::perms::owner_all);
 }
 
@@ -51,8 +51,8 @@ std::string LocalAppData(const std::string& prefix) {
   return prefix + "/drive_c/users/" + user + "/AppData/Local";
 }
 
-int RunInPrefix(const std::string& commandLine) {
-  const int status = std::system((std::string("'") + QUARN_WINE_RUN + "' " + commandLine + " >/dev/null 2>&1").c_str());
+int RunInPrefix(const std::string& commandLine, const std::string& wineRun) {
+  const int status = std::system(("'" + wineRun + "' " + commandLine + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

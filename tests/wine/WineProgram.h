@@ -28,10 +28,14 @@ class WineProgramTest : public CopiedProgramTest {
   std::string LogPath() const { return exeDir + "/monitor.log"; }
 
   std::string exeDir = dir.Path() + "/Программы-\u00C6";
+  // The wine-run the copy starts through: the build's prefix unless a case
+  // names another before SetUp.
+  std::string wineRun = QUARN_WINE_RUN;
 };
 
-// Runs one of wine's own programs in the prefix and waits for it; its status.
-int RunInPrefix(const std::string& commandLine);
+// Runs one of wine's own programs in the prefix (that of another wine-run
+// where one is given) and waits for it; its status.
+int RunInPrefix(const std::string& commandLine, const std::string& wineRun = QUARN_WINE_RUN);
 
 // A prefix's local application data folder (C:\users\<user>\AppData\Local),
 // named, as wine names it, after $USER or else the login's name.
