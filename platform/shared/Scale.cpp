@@ -5,6 +5,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -36,6 +37,13 @@ bool ParseDpi(const char* text, double& dpi) {
   return error == std::errc{} && stop == end && stop != text && std::isfinite(dpi) && dpi > 0;
 }
 
+// The dpi over 96, rounded, 1 to kMaxScale; 0 for a dpi that is no density.
+// Clamped before rounding: a dpi far past the range (1e30) would not fit a long.
+int DpiScale(double dpi) {
+  if (!std::isfinite(dpi) || dpi <= 0) return 0;
+  return static_cast<int>(std::lround(std::clamp(dpi / kBaseDpi, 1.0, static_cast<double>(kMaxScale))));
+}
+
 }  // namespace
 
 int OwnScale(const char* text) {
@@ -45,16 +53,29 @@ int OwnScale(const char* text) {
 
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
   if (const int own = OwnScale(quarnviewScale)) return own;
-  // Clamped before rounding: a dpi far past the range (1e30) would not fit a long.
-  if (double dpi = 0; ParseDpi(xftDpi, dpi))
-    return static_cast<int>(std::lround(std::clamp(dpi / kBaseDpi, 1.0, static_cast<double>(kMaxScale))));
+  if (double dpi = 0; ParseDpi(xftDpi, dpi)) return DpiScale(dpi);
   if (int value = 0; ParseWhole(gdkScale, value) && value >= 1) return std::min(value, kMaxScale);
   return 1;
+}
+
+int ChooseScale(const char* quarnviewScale, double dpi) {
+  if (const int own = OwnScale(quarnviewScale)) return own;
+  return std::max(1, DpiScale(dpi));
 }
 
 int FittingScale(int requested, PxSize monitor, PxSize window) {
   const int across = monitor.Width / std::max(1, window.Width), down = monitor.Height / std::max(1, window.Height);
   return std::max(1, std::min({requested, across, down}));
+}
+
+int StartingScale(const char* quarnviewScale, int requested, PxSize monitor, PxSize window) {
+  if (quarnviewScale && *quarnviewScale && !OwnScale(quarnviewScale))
+    std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+  const int scale = FittingScale(requested, monitor, window);
+  if (scale < requested && OwnScale(quarnviewScale))
+    std::fprintf(stderr, "quarnview: QUARNVIEW_SCALE=%d does not fit the %dx%d monitor; using %d\n", requested,
+                 monitor.Width, monitor.Height, scale);
+  return scale;
 }
 
 }  // namespace platform

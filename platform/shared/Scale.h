@@ -18,6 +18,11 @@ int OwnScale(const char* text);
 // else GDK_SCALE, else 1. A null argument is a setting that is not there.
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale);
 
+// The same rule where the system gives its density as a number (Windows: a
+// monitor's dpi): QUARNVIEW_SCALE when it is valid, else the dpi over 96
+// rounded as Xft.dpi is, else (no usable dpi) 1.
+int ChooseScale(const char* quarnviewScale, double dpi);
+
 struct PxSize {
   int Width = 0, Height = 0;
 };
@@ -26,6 +31,11 @@ struct PxSize {
 // which a window of `window` picture pixels fits the monitor of `monitor`
 // device pixels; never below 1, even where the window does not fit at 1.
 int FittingScale(int requested, PxSize monitor, PxSize window);
+
+// The factor a backend starts with: FittingScale's, with a word on stderr
+// where the user's own QUARNVIEW_SCALE is ignored or cut back (the desktop's
+// dpi is only a hint, and is cut back silently).
+int StartingScale(const char* quarnviewScale, int requested, PxSize monitor, PxSize window);
 
 struct DeviceScale {
   int S = 1;

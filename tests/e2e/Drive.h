@@ -92,7 +92,8 @@ std::vector<Geometry> PopUps(Xvfb& x);
 // meets another test's; the C.UTF-8 locale fixes the log's bytes.
 class CopiedProgramTest : public ::testing::Test {
  protected:
-  explicit CopiedProgramTest(int dpi = 96) : server(dpi) {}
+  explicit CopiedProgramTest(int dpi = 96, const std::vector<std::string>& serverArgs = {})
+      : server(dpi, serverArgs) {}
   void SetUp() override;
   Window StartMain(const std::vector<std::string>& extraEnv = {});
   std::string LogPath() const { return dir.Path() + "/monitor.log"; }

@@ -8,8 +8,8 @@
 // The platform's header comes before Xlib's.
 #include "platform/shared/TextFace.h"
 
+#include "Blocks.h"
 #include "Drive.h"
-#include "Places.h"
 
 namespace e2e {
 namespace {
@@ -18,34 +18,6 @@ using namespace places;
 
 constexpr int S = 2;
 constexpr int kDenseDpi = 96 * S;
-
-Box Scaled(const Box& b) { return {b.X * S, b.Y * S, b.Width * S, b.Height * S}; }
-
-// Whether every S x S block of the shot, from its top-left corner, is one colour.
-bool WholeBlocks(const Shot& shot) {
-  for (int y = 0; y < shot.Height; ++y)
-    for (int x = 0; x < shot.Width; ++x)
-      if (shot.At(x, y) != shot.At(x - x % S, y - y % S)) return false;
-  return !shot.Pixels.empty();
-}
-
-// The rows and columns of a shot that hold anything but the background.
-struct Ink {
-  int Left = 1 << 20, Top = 1 << 20, Right = -1, Bottom = -1;
-  int Height() const { return Bottom - Top + 1; }
-};
-Ink InkOf(const Shot& shot, uint32_t background) {
-  Ink ink;
-  for (int y = 0; y < shot.Height; ++y)
-    for (int x = 0; x < shot.Width; ++x)
-      if (shot.At(x, y) != background) {
-        ink.Left = std::min(ink.Left, x);
-        ink.Top = std::min(ink.Top, y);
-        ink.Right = std::max(ink.Right, x);
-        ink.Bottom = std::max(ink.Bottom, y);
-      }
-  return ink;
-}
 
 // The dense screen, and beside it a plain one with the same program as the
 // measure of what 1x looks like.
@@ -83,26 +55,13 @@ TEST_F(DenseScreenTest, WindowIsTwiceTheSizeCentredWithTheOutlineScaledTwice) {
 // Every pixel outside the plots, whose trails differ from run to run.
 TEST_F(DenseScreenTest, PicturesAreTheUnscaledOnesInBlocks) {
   StartBoth();
-  const Box plots[] = {kProc, kMem, {kProc.X, 143, kProc.Width, kProc.Height}, {kMem.X, 143, kMem.Width, kMem.Height}};
-  auto inPlot = [&](int x, int y) {
-    return std::any_of(std::begin(plots), std::end(plots), [&](const Box& b) {
-      return x >= b.X && x < b.X + b.Width && y >= b.Y && y < b.Y + b.Height;
-    });
-  };
   int wrong = 0, firstX = -1, firstY = -1;
   // Retained boxes show their picture once the program has handled their first exposure.
   WaitUntil(kShortly, [&] {
     const Shot one = plain.Capture(unscaled, 0, 0, kWidth, kHeight);
     const Shot two = server.Capture(dense, 0, 0, kWidth * S, kHeight * S);
     if (one.Pixels.empty() || two.Pixels.empty()) return false;
-    wrong = 0;
-    for (int y = 0; y < two.Height; ++y)
-      for (int x = 0; x < two.Width; ++x)
-        if (!inPlot(x / S, y / S) && two.At(x, y) != one.At(x / S, y / S) && wrong++ == 0) {
-          firstX = x;
-          firstY = y;
-        }
-    return wrong == 0;
+    return (wrong = UnlikeTheUnscaled(one, two, S, firstX, firstY)) == 0;
   });
   EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY << " of the scaled window";
 }
@@ -111,13 +70,13 @@ TEST_F(DenseScreenTest, PensDrawTrailsOfWholeBlocks) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   Pause(2s);
-  const Box proc = Scaled(kProc), mem = Scaled(kMem);
+  const Box proc = Scaled(kProc, S), mem = Scaled(kMem, S);
   const Shot cpu = server.Capture(w, proc.X, proc.Y, proc.Width, proc.Height);
   const Shot free = server.Capture(w, mem.X, mem.Y, mem.Width, mem.Height);
   EXPECT_NE(std::find(cpu.Pixels.begin(), cpu.Pixels.end(), 0xFF0000u), cpu.Pixels.end()) << "no red pen";
   EXPECT_NE(std::find(free.Pixels.begin(), free.Pixels.end(), 0x00FFFFu), free.Pixels.end()) << "no cyan pen";
-  EXPECT_TRUE(WholeBlocks(cpu));
-  EXPECT_TRUE(WholeBlocks(free));
+  EXPECT_TRUE(WholeBlocks(cpu, S));
+  EXPECT_TRUE(WholeBlocks(free, S));
 }
 
 // The text is the unscaled text's pixels, each a block: the label before
@@ -126,7 +85,7 @@ TEST_F(DenseScreenTest, ReadoutIsTheUnscaledTextInBlocks) {
   StartBoth();
   MoveTo(plain, unscaled, kMemZoneX, kMemZoneY);
   MoveTo(server, dense, kMemZoneX * S, kMemZoneY * S);
-  const Box strip = Scaled(kStat);
+  const Box strip = Scaled(kStat, S);
   Shot one, two;
   auto printed = [](const Shot& shot) { return InkOf(shot, kStripGrey).Right >= 0; };
   ASSERT_TRUE(WaitUntil(kShortly, [&] {
@@ -134,7 +93,7 @@ TEST_F(DenseScreenTest, ReadoutIsTheUnscaledTextInBlocks) {
     two = server.Capture(dense, strip.X, strip.Y, strip.Width, strip.Height);
     return printed(one) && printed(two);
   })) << "no readout";
-  EXPECT_TRUE(WholeBlocks(two));
+  EXPECT_TRUE(WholeBlocks(two, S));
   const int label = 1 + platform::ProgramFace().Width("Свободно физической памяти: ");
   int wrong = 0;
   for (int y = 0; y < kStat.Height; ++y)
@@ -157,7 +116,7 @@ TEST_F(DenseScreenTest, TooltipIsTwiceTheSizeUnderTheScaledButton) {
 TEST_F(DenseScreenTest, ScaledButtonsTakeTheirClicks) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Box rec = Scaled(kRec), ext = Scaled(kExt);
+  const Box rec = Scaled(kRec, S), ext = Scaled(kExt, S);
   ClickAt(server, w, rec.CentreX(), rec.CentreY(), 1);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return PixelAt(server, w, kRecordFillX * S, kRecordFillY * S) == kRecordFill; }))
       << "Record is not engaged";
@@ -169,19 +128,8 @@ TEST_F(DenseScreenTest, ScaledButtonsTakeTheirClicks) {
 TEST_F(DenseScreenTest, HoverZonesLieAtTheirScaledPlaces) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  const Box strip = Scaled(kStat);
-  auto blank = [&] {
-    const Shot shot = server.Capture(w, strip.X, strip.Y, strip.Width, strip.Height);
-    return !shot.Pixels.empty() && InkOf(shot, kStripGrey).Right < 0;
-  };
-  ASSERT_TRUE(WaitUntil(kShortly, blank)) << "the strip is not blank at the start";
-  MoveTo(server, w, (kMem.X + 5) * S, kMemZoneY * S);  // 75 twips in: the zone starts past 190
-  Pause(400ms);
-  EXPECT_TRUE(blank()) << "a readout left of the zone";
-  MoveTo(server, w, kMemZoneX * S, kMemZoneY * S);
-  EXPECT_TRUE(WaitUntil(kShortly, [&] { return !blank(); })) << "no readout in the zone";
-  MoveTo(server, w, kPanelX * S, kPanelY * S);
-  EXPECT_TRUE(WaitUntil(kShortly, blank)) << "the panel did not clear the readout";
+  Shot readout;
+  ExpectHoverZonesAt(server, w, S, 400ms, kShortly, readout);
 }
 
 TEST_F(DenseScreenTest, DragOnTheFaceMovesTheWindowWithThePointer) {

@@ -20,16 +20,19 @@ void WineProgramTest::SetUp() {
   fs::copy_file(QUARN_WINDOWS_EXE, exeDir + "/quarnview.exe");
   // Child starts a program without arguments, so wine's come through a script.
   const std::string script = dir.Path() + "/run.sh";
-  std::ofstream(script) << "#!/bin/sh\nexec '" << QUARN_WINE_RUN << "' '" << exeDir << "/quarnview.exe'\n";
+  std::ofstream(script) << "#!/bin/sh\nexec '" << wineRun << "' '" << exeDir << "/quarnview.exe'\n";
   fs::permissions(script, fs::perms::owner_all);
 }
 
-Child WineProgramTest::StartCopy() {
-  return Child::Start(dir.Path() + "/run.sh", {"DISPLAY=" + server.Name()}, stderrPath);
+Child WineProgramTest::StartCopy(const std::vector<std::string>& extraEnv) {
+  std::vector<std::string> env{"DISPLAY=" + server.Name()};
+  env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  return Child::Start(dir.Path() + "/run.sh", env, stderrPath);
 }
 
-Window WineProgramTest::StartMain() {
-  program = StartCopy();
+Window WineProgramTest::StartMain(const std::vector<std::string>& extraEnv) {
+  program = StartCopy(extraEnv);
   return WaitForMain(server);
 }
 
@@ -48,8 +51,8 @@ std::string LocalAppData(const std::string& prefix) {
   return prefix + "/drive_c/users/" + user + "/AppData/Local";
 }
 
-int RunInPrefix(const std::string& commandLine) {
-  const int status = std::system((std::string("'") + QUARN_WINE_RUN + "' " + commandLine + " >/dev/null 2>&1").c_str());
+int RunInPrefix(const std::string& commandLine, const std::string& wineRun) {
+  const int status = std::system(("'" + wineRun + "' " + commandLine + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

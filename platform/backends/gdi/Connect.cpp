@@ -71,14 +71,16 @@ bool RegisterClasses(HINSTANCE instance) {
 
 namespace platform {
 
-// Windows enlarges the windows of a dense screen itself: no size to fit here.
-bool ConnectDefaultBackend(int, int, std::string& error) {
+bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& error) {
+  // Before any window: the system then gives the real dpi, and stretches nothing.
+  win32::TakeDpiAwareness();
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   if (!win32::RegisterClasses(instance)) {
     error = "cannot register the window classes";
     return false;
   }
-  auto backend = std::make_unique<win32::Win32Backend>(instance);
+  const PxSize largest{TwipsToPixels(static_cast<float>(largestWidth)), TwipsToPixels(static_cast<float>(largestHeight))};
+  auto backend = std::make_unique<win32::Win32Backend>(instance, largest);
   win32::gLive = backend.get();
   InstallBackend(std::move(backend));
   static RegistryPerfSource perf;

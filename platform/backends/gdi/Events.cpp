@@ -43,8 +43,8 @@ void Win32Backend::Deliver(const InputEvent& e) {
 void Win32Backend::OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
   InputEvent e;
   e.Window = &w;
-  e.X = GET_X_LPARAM(lp);
-  e.Y = GET_Y_LPARAM(lp);
+  e.X = scale_.ToPicture(GET_X_LPARAM(lp));
+  e.Y = scale_.ToPicture(GET_Y_LPARAM(lp));
   e.Shift = ShiftOf(wp);
   e.Button = ButtonOf(message);
   switch (message) {
@@ -74,7 +74,7 @@ void Win32Backend::OnMouse(Win32Window& w, UINT message, WPARAM wp, LPARAM lp) {
 void Win32Backend::OnPaint(Win32Window& w) {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(w.Hwnd, &ps);
-  const PxRect area = AreaOf(ps.rcPaint);
+  const PxRect area = scale_.Covering(AreaOf(ps.rcPaint));
   if (!area.Empty()) {
     PaintBackground(w, dc, area);
     InputEvent e;
@@ -140,6 +140,9 @@ LRESULT Win32Backend::WindowMessage(Win32Window& w, UINT message, WPARAM wp, LPA
     case WM_CLOSE:
       OnClose(w);
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(w, LOWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -167,7 +170,7 @@ LRESULT Win32Backend::SurfaceMessage(Win32Surface& s, UINT message, WPARAM wp, L
     case WM_PAINT: {
       PAINTSTRUCT ps;
       const HDC dc = BeginPaint(s.Hwnd, &ps);
-      if (!IsRectEmpty(&ps.rcPaint)) PaintSurface(s, dc, AreaOf(ps.rcPaint));
+      if (!IsRectEmpty(&ps.rcPaint)) PaintSurface(s, dc, scale_.Covering(AreaOf(ps.rcPaint)));
       EndPaint(s.Hwnd, &ps);
       return 0;
     }

@@ -1,10 +1,14 @@
 // Pictures as DIB sections, and the surfaces: images (a child window that
 // shows its picture) and picture boxes, retained in a memory DC's bitmap or
-// drawn straight to their child window.
+// drawn straight to their child window. Pictures and backings are held in
+// picture pixels and stretched by the whole factor as they reach the screen,
+// each pixel an S x S block.
 #include "platform/backends/gdi/Win32Backend.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/shared/LinePixels.h"
 
 namespace platform::win32 {
 
@@ -12,8 +16,9 @@ extern const wchar_t kSurfaceClass[];
 
 namespace {
 
-void Fill(HDC dc, const PxRect& r, COLORREF colour) {
-  if (r.Empty()) return;
+void Fill(HDC dc, const PxRect& area, COLORREF colour, DeviceScale k) {
+  if (area.Empty()) return;
+  const PxRect r = k.ToDevice(area);
   const RECT rect{r.Left, r.Top, r.Right, r.Bottom};
   SetDCBrushColor(dc, colour);
   FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
@@ -25,6 +30,29 @@ void Prepare(HDC dc) {
   SelectObject(dc, GetStockObject(DC_PEN));
   SelectObject(dc, GetStockObject(DC_BRUSH));
   SetBkMode(dc, TRANSPARENT);
+}
+
+// Whether a pixel continues a run of a line: a row of one-pixel height, or a
+// column of one-pixel width, that it lies at the end of.
+bool Extends(const PxRect& run, const PxRect& pixel) {
+  const bool row = run.Top == pixel.Top && run.Bottom == pixel.Bottom &&
+                   (run.Right == pixel.Left || run.Left == pixel.Right);
+  const bool column = run.Left == pixel.Left && run.Right == pixel.Right &&
+                      (run.Bottom == pixel.Top || run.Top == pixel.Bottom);
+  return row || column;
+}
+
+// An area of a DC of picture pixels, copied with each pixel a k x k block
+// (COLORONCOLOR: a whole factor repeats pixels and blends none).
+void Copy(HDC to, const PxRect& area, HDC from, int fromX, int fromY, DeviceScale k) {
+  const int width = area.Right - area.Left, height = area.Bottom - area.Top;
+  if (k.S == 1) {
+    BitBlt(to, area.Left, area.Top, width, height, from, fromX, fromY, SRCCOPY);
+    return;
+  }
+  SetStretchBltMode(to, COLORONCOLOR);
+  StretchBlt(to, k.ToDevice(area.Left), k.ToDevice(area.Top), k.ToDevice(width), k.ToDevice(height), from, fromX,
+             fromY, width, height, SRCCOPY);
 }
 
 }  // namespace
@@ -57,37 +85,33 @@ std::shared_ptr<const NativePicture> Win32Backend::CreatePicture(const PixelImag
   return p;
 }
 
-void Win32Backend::BlitPicture(const Win32Picture& p, HDC dc, int x, int y, const PxRect& clip) {
+void Win32Backend::BlitPicture(const Win32Picture& p, HDC dc, int x, int y, const PxRect& clip, DeviceScale k) {
   const PxRect r = Intersection({x, y, x + p.Width, y + p.Height}, clip);
   if (!p.Bitmap || r.Empty()) return;
   SelectObject(pictureDc_, p.Bitmap);
-  BitBlt(dc, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, pictureDc_, r.Left - x, r.Top - y, SRCCOPY);
+  Copy(dc, r, pictureDc_, r.Left - x, r.Top - y, k);
   SelectObject(pictureDc_, pictureDcOriginal_);
 }
 
-// A window's background: its colour, then its picture unscaled at the top-left.
+// A window's background: its colour, then its picture at the top-left.
 void Win32Backend::PaintBackground(Win32Window& w, HDC dc, const PxRect& area) {
-  if (!w.Picture) return Fill(dc, area, w.Back);
-  Fill(dc, Intersection({w.Picture->Width, 0, w.Width, w.Height}, area), w.Back);
-  Fill(dc, Intersection({0, w.Picture->Height, w.Picture->Width, w.Height}, area), w.Back);
-  BlitPicture(*w.Picture, dc, 0, 0, area);
+  if (!w.Picture) return Fill(dc, area, w.Back, scale_);
+  Fill(dc, Intersection({w.Picture->Width, 0, w.Width, w.Height}, area), w.Back, scale_);
+  Fill(dc, Intersection({0, w.Picture->Height, w.Picture->Width, w.Height}, area), w.Back, scale_);
+  BlitPicture(*w.Picture, dc, 0, 0, area, scale_);
 }
 
 // What a surface shows in an area: its backing, its picture, or (a box that
 // keeps nothing) its background colour.
 void Win32Backend::PaintSurface(Win32Surface& s, HDC dc, const PxRect& area) {
-  if (s.Memory) {
-    BitBlt(dc, area.Left, area.Top, area.Right - area.Left, area.Bottom - area.Top, s.Memory, area.Left, area.Top,
-           SRCCOPY);
-    return;
-  }
+  if (s.Memory) return Copy(dc, area, s.Memory, area.Left, area.Top, scale_);
   if (s.Options.IsImage && s.Picture) {
-    Fill(dc, Intersection({s.Picture->Width, 0, s.Width, s.Height}, area), s.Back);
-    Fill(dc, Intersection({0, s.Picture->Height, s.Picture->Width, s.Height}, area), s.Back);
-    BlitPicture(*s.Picture, dc, 0, 0, area);
+    Fill(dc, Intersection({s.Picture->Width, 0, s.Width, s.Height}, area), s.Back, scale_);
+    Fill(dc, Intersection({0, s.Picture->Height, s.Picture->Width, s.Height}, area), s.Back, scale_);
+    BlitPicture(*s.Picture, dc, 0, 0, area, scale_);
     return;
   }
-  Fill(dc, area, s.Back);
+  Fill(dc, area, s.Back, scale_);
 }
 
 void Win32Backend::MakeBacking(Win32Surface& s) {
@@ -118,8 +142,9 @@ NativeSurface* Win32Backend::CreateSurface(NativeWindow* native, const SurfaceOp
   s->Back = static_cast<COLORREF>(options.Background);
   const bool shown = options.Visible && !options.Place.Empty();
   const HWND hwnd = CreateWindowExW(0, kSurfaceClass, nullptr, WS_CHILD | WS_CLIPSIBLINGS | (shown ? WS_VISIBLE : 0),
-                                    options.Place.Left, options.Place.Top, s->Width, s->Height, s->Owner->Hwnd,
-                                    nullptr, instance_, s.get());
+                                    scale_.ToDevice(options.Place.Left), scale_.ToDevice(options.Place.Top),
+                                    scale_.ToDevice(s->Width), scale_.ToDevice(s->Height), s->Owner->Hwnd, nullptr,
+                                    instance_, s.get());
   s->Hwnd = hwnd;
   if (hwnd) {
     // Each new surface lies above the ones made before it.
@@ -156,7 +181,13 @@ void Win32Backend::PlaceSurface(NativeSurface* native, const PxRect& place, bool
     MakeBacking(*s);
     DrawPictureInto(*s);
   }
-  SetWindowPos(s->Hwnd, nullptr, place.Left, place.Top, width, height,
+  PlaceChild(*s, shown);
+}
+
+void Win32Backend::PlaceChild(Win32Surface& s, bool shown) {
+  const PxRect r = scale_.ToDevice(PxRect{s.Options.Place.Left, s.Options.Place.Top, s.Options.Place.Left + s.Width,
+                                          s.Options.Place.Top + s.Height});
+  SetWindowPos(s.Hwnd, nullptr, r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top,
                SWP_NOZORDER | SWP_NOACTIVATE | (shown ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
 
@@ -166,13 +197,13 @@ void Win32Backend::Touch(Win32Surface& s, PxRect area) {
 }
 
 void Win32Backend::FillBacking(Win32Surface& s) {
-  Fill(s.Memory, {0, 0, s.Width, s.Height}, s.Back);
+  Fill(s.Memory, {0, 0, s.Width, s.Height}, s.Back, {});
   Touch(s, {0, 0, s.Width, s.Height});
 }
 
 void Win32Backend::DrawPictureInto(Win32Surface& s) {
   if (!s.Picture) return;
-  BlitPicture(*s.Picture, s.Target(), 0, 0, {0, 0, s.Width, s.Height});
+  BlitPicture(*s.Picture, s.Target(), 0, 0, {0, 0, s.Width, s.Height}, TargetScale(s));
   if (s.Memory) Touch(s, {0, 0, s.Picture->Width, s.Picture->Height});
 }
 
@@ -197,11 +228,23 @@ void Win32Backend::ClearSurface(NativeSurface* native) {
   else if (s->Dc) PaintSurface(*s, s->Dc, {0, 0, s->Width, s->Height});
 }
 
-// LineTo leaves the end point out; it is set by itself, so both ends are drawn.
+// LineTo leaves the end point out; it is set by itself, so both ends are
+// drawn. Straight to a scaled screen, the line's pixels are S x S blocks
+// inside the box, joined into runs along its course.
 void Win32Backend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int y2, Colour colour) {
   auto* s = static_cast<Win32Surface*>(native);
   const HDC dc = s->Target();
   if (!dc) return;
+  if (TargetScale(*s).S > 1) {
+    lineRuns_.clear();
+    VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= s->Width || y >= s->Height) return;
+      const PxRect pixel{x, y, x + 1, y + 1};
+      if (!lineRuns_.empty() && Extends(lineRuns_.back(), pixel)) lineRuns_.back() = Enclosing(lineRuns_.back(), pixel);
+      else lineRuns_.push_back(pixel);
+    });
+    return FillInk(dc, lineRuns_, colour, scale_);
+  }
   const auto c = static_cast<COLORREF>(colour);
   SetDCPenColor(dc, c);
   MoveToEx(dc, x1, y1, nullptr);

@@ -15,7 +15,10 @@ extern const wchar_t kTooltipClass[];
 namespace {
 
 constexpr int kTooltipPad = 2;     // pixels between the border and the text
-constexpr int kTooltipBelow = 20;  // below the pointer, clear of its shape
+constexpr int kTooltipBelow = 20;  // picture pixels below the pointer, clear of its shape
+// The text is the 1x text, each pixel of it drawn as a block at the
+// factor: its font is made for the picture pixels' density.
+constexpr int kPictureDpi = 96;
 
 HFONT MakeFont(const std::wstring& face, int height, int charset) {
   LOGFONTW f{};
@@ -128,9 +131,7 @@ class GdiFace : public TextFace {
 }  // namespace
 
 std::unique_ptr<TextFace> SystemFace(const FontDesc& font) {
-  HDC screen = GetDC(nullptr);
-  const int height = static_cast<int>(std::lround(font.Points * GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
-  ReleaseDC(nullptr, screen);
+  const int height = static_cast<int>(std::lround(font.Points * kPictureDpi / 72.0));
   const std::wstring face = windows_host::Widen(font.Name);
   HFONT made = MakeFont(face, height, font.Charset);
   if (made && IsExactly(made, face, font.Charset)) return std::make_unique<GdiFace>(made);
@@ -148,15 +149,16 @@ const TextFace& Win32Backend::FaceFor(const FontDesc& font) {
 }
 
 // The ink goes to the screen as one region: one call however many runs.
-void Win32Backend::FillInk(HDC dc, const std::vector<PxRect>& runs, Colour colour) {
+void Win32Backend::FillInk(HDC dc, const std::vector<PxRect>& runs, Colour colour, DeviceScale k) {
   if (runs.empty() || !dc) return;
   inkData_.resize(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
   auto* data = reinterpret_cast<RGNDATA*>(inkData_.data());
   PxRect bound;
   auto* rects = reinterpret_cast<RECT*>(data->Buffer);
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    rects[i] = {runs[i].Left, runs[i].Top, runs[i].Right, runs[i].Bottom};
-    bound = Enclosing(bound, runs[i]);
+    const PxRect r = k.ToDevice(runs[i]);
+    rects[i] = {r.Left, r.Top, r.Right, r.Bottom};
+    bound = Enclosing(bound, r);
   }
   data->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(runs.size()), 0,
                {bound.Left, bound.Top, bound.Right, bound.Bottom}};
@@ -169,12 +171,12 @@ void Win32Backend::FillInk(HDC dc, const std::vector<PxRect>& runs, Colour colou
 }
 
 void Win32Backend::FillWindowInk(NativeWindow* native, const std::vector<PxRect>& runs, Colour colour) {
-  FillInk(static_cast<Win32Window*>(native)->Dc, runs, colour);
+  FillInk(static_cast<Win32Window*>(native)->Dc, runs, colour, scale_);
 }
 
 void Win32Backend::FillSurfaceInk(NativeSurface* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* s = static_cast<Win32Surface*>(native);
-  FillInk(s->Target(), runs, colour);
+  FillInk(s->Target(), runs, colour, TargetScale(*s));
   if (!s->Memory) return;
   PxRect area;
   for (const PxRect& r : runs) area = Enclosing(area, r);
@@ -197,7 +199,8 @@ void Win32Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::st
   ReleaseDC(tooltip_, dc);
   const int border = 2 * GetSystemMetrics(SM_CXBORDER);
   const int width = extent.cx + 2 * kTooltipPad + border, height = extent.cy + 2 * kTooltipPad + border;
-  POINT at{x, y + kTooltipBelow};
+  // The system's own size, in its own font, under the pointer's scaled place.
+  POINT at{scale_.ToDevice(x), scale_.ToDevice(y + kTooltipBelow)};
   ClientToScreen(w->Hwnd, &at);
   // Kept on the screen.
   at.x = std::clamp<LONG>(at.x, 0, std::max(0, GetSystemMetrics(SM_CXSCREEN) - width));

@@ -17,13 +17,19 @@ namespace {
 constexpr DWORD kMainStyle = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kSplashStyle = WS_POPUP | WS_CLIPCHILDREN;
 
+// Centred in the area; a window larger than the area keeps its top-left corner on it.
+int CentredStart(int areaStart, int areaLength, int length) {
+  return areaStart + std::max(0, (areaLength - length) / 2);
+}
+
 HICON ResourceIcon(HINSTANCE instance, int size) {
   return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON, size, size, 0));
 }
 
 }  // namespace
 
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance, PxSize largestWindow)
+    : instance_(instance), largest_(largestWindow), scale_(StartScale(largestWindow)) {
   pictureDc_ = CreateCompatibleDC(nullptr);
   pictureDcOriginal_ = GetCurrentObject(pictureDc_, OBJ_BITMAP);
 }
@@ -42,8 +48,8 @@ NativeWindow* Win32Backend::CreateWindow(const WindowOptions& options) {
   const bool tool = options.Splash || !options.ShowInTaskbar;
   const DWORD exStyle = tool ? WS_EX_TOOLWINDOW | (options.Splash ? WS_EX_TOPMOST : 0) : WS_EX_APPWINDOW;
   const HWND hwnd = CreateWindowExW(exStyle, kWindowClass, windows_host::Widen(options.Caption).c_str(),
-                                    options.Splash ? kSplashStyle : kMainStyle, 0, 0, w->Width, w->Height, nullptr,
-                                    nullptr, instance_, w.get());
+                                    options.Splash ? kSplashStyle : kMainStyle, 0, 0, scale_.ToDevice(w->Width),
+                                    scale_.ToDevice(w->Height), nullptr, nullptr, instance_, w.get());
   w->Hwnd = hwnd;
   if (hwnd) {
     w->Dc = GetDC(hwnd);
@@ -74,14 +80,17 @@ void Win32Backend::ResizeWindow(NativeWindow* native, int width, int height) {
   auto* w = static_cast<Win32Window*>(native);
   w->Width = std::max(1, width);
   w->Height = std::max(1, height);
-  SetWindowPos(w->Hwnd, nullptr, 0, 0, w->Width, w->Height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(w->Hwnd, nullptr, 0, 0, scale_.ToDevice(w->Width), scale_.ToDevice(w->Height),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Backend::ShowWindow(NativeWindow* native, bool centre) {
   auto* w = static_cast<Win32Window*>(native);
+  FollowMonitor(*w);
   if (centre) {
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - w->Width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - w->Height) / 2;
+    const PxRect area = MonitorArea(PrimaryMonitor());
+    const int x = CentredStart(area.Left, area.Right - area.Left, scale_.ToDevice(w->Width));
+    const int y = CentredStart(area.Top, area.Bottom - area.Top, scale_.ToDevice(w->Height));
     SetWindowPos(w->Hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // The splash never takes the focus; the main window does.
@@ -108,18 +117,26 @@ void Win32Backend::MinimiseWindow(NativeWindow* native) {
   ::ShowWindow(static_cast<Win32Window*>(native)->Hwnd, SW_MINIMIZE);
 }
 
-// The outline as the system takes it: one rectangle region per run joined
-// with RGN_OR, each deleted once it is in. The window then owns the region.
 void Win32Backend::SetWindowShape(NativeWindow* native, const Region& region) {
   auto* w = static_cast<Win32Window*>(native);
+  w->Shape = region;
+  w->Shaped = true;
+  ApplyShape(*w);
+}
+
+// The outline as the system takes it, at the factor: one rectangle region
+// per run joined with RGN_OR, each deleted once it is in. The window then
+// owns the region.
+void Win32Backend::ApplyShape(Win32Window& w) {
   const HRGN outline = CreateRectRgn(0, 0, 0, 0);
   if (!outline) return;
-  for (const PxRect& r : region.Rects()) {
+  for (const PxRect& band : w.Shape.Rects()) {
+    const PxRect r = scale_.ToDevice(band);
     const HRGN run = CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom);
     CombineRgn(outline, outline, run, RGN_OR);
     DeleteObject(run);
   }
-  if (!SetWindowRgn(w->Hwnd, outline, TRUE)) DeleteObject(outline);
+  if (!SetWindowRgn(w.Hwnd, outline, TRUE)) DeleteObject(outline);
 }
 
 // The system's modal move: the window follows the pointer until the button

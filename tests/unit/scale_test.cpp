@@ -1,6 +1,10 @@
 // The scale factor from the settings, in the order they count, and the
-// conversions between picture and device pixels.
+// conversions between picture and device pixels. The rule is every
+// backend's: X11 gives the density as Xft.dpi's text, Windows as a monitor's
+// dpi, and both come to the same factor.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "platform/shared/Scale.h"
 
@@ -12,6 +16,51 @@ using platform::DeviceScale;
 using platform::FittingScale;
 using platform::PxSize;
 
+// The density and the user's own setting, as every system gives them.
+struct Density {
+  const char* Name;
+  const char* Own;  // QUARNVIEW_SCALE
+  const char* Dpi;  // Xft.dpi, or the monitor's dpi written out; null where there is none
+  int Scale;
+};
+
+void PrintTo(const Density& d, std::ostream* os) { *os << d.Name; }
+
+class DensityTest : public ::testing::TestWithParam<Density> {};
+
+TEST_P(DensityTest, GivesTheSameFactorFromTheResourceAndFromTheNumber) {
+  const Density& d = GetParam();
+  EXPECT_EQ(ChooseScale(d.Own, d.Dpi, nullptr), d.Scale) << "Xft.dpi";
+  EXPECT_EQ(ChooseScale(d.Own, d.Dpi ? std::strtod(d.Dpi, nullptr) : 0.0), d.Scale) << "monitor dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, DensityTest,
+    ::testing::Values(Density{"NothingSet", nullptr, nullptr, 1},
+                      Density{"OwnSettingWins", "3", "192", 3},
+                      Density{"OwnSettingOneKeepsASmallWindow", "1", "192", 1},
+                      Density{"OwnSettingAboveFourIsIgnored", "5", "192", 2},
+                      Density{"OwnSettingZeroIsIgnored", "0", nullptr, 1},
+                      Density{"OwnSettingNotAWholeNumberIsIgnored", "1.5", "288", 3},
+                      Density{"OwnSettingWithoutADensity", "2", nullptr, 2},
+                      Density{"DpiOfTheUsualScreen", nullptr, "96", 1},
+                      Density{"DpiOfA125PercentScreen", nullptr, "120", 1},
+                      Density{"DpiHalfwayRoundsUp", nullptr, "144", 2},
+                      Density{"DpiJustBelowHalfway", nullptr, "143", 1},
+                      Density{"DpiOfA175PercentScreen", nullptr, "168", 2},
+                      Density{"DpiTwiceTheUsual", nullptr, "192", 2},
+                      Density{"DpiWithAFraction", nullptr, "191.5", 2},
+                      Density{"DpiOfA250PercentScreen", nullptr, "240", 3},
+                      Density{"DpiThreeTimesTheUsual", nullptr, "288", 3},
+                      Density{"DpiFourTimesTheUsual", nullptr, "384", 4},
+                      Density{"DpiLowIsStillOne", nullptr, "40", 1},
+                      Density{"DpiFarAboveIsFour", nullptr, "960", 4},
+                      Density{"DpiHugeIsFour", nullptr, "1e30", 4},
+                      Density{"DpiZeroIsOne", nullptr, "0", 1},
+                      Density{"DpiNegativeIsOne", nullptr, "-192", 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// The X resources' text, and GDK_SCALE after it.
 struct Settings {
   const char* Name;
   const char* Own;  // QUARNVIEW_SCALE
@@ -31,21 +80,9 @@ TEST_P(ChooseScaleTest, PicksTheFactor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, ChooseScaleTest,
-    ::testing::Values(Settings{"NothingSet", nullptr, nullptr, nullptr, 1},
-                      Settings{"OwnSettingWins", "3", "192", "2", 3},
-                      Settings{"OwnSettingOneKeepsASmallWindow", "1", "192", nullptr, 1},
-                      Settings{"OwnSettingAboveFourIsIgnored", "5", "192", nullptr, 2},
-                      Settings{"OwnSettingZeroIsIgnored", "0", nullptr, nullptr, 1},
-                      Settings{"OwnSettingNotAWholeNumberIsIgnored", "1.5", "288", nullptr, 3},
+    ::testing::Values(Settings{"OwnSettingOverGdk", "3", nullptr, "2", 3},
                       Settings{"OwnSettingEmptyIsIgnored", "", nullptr, "2", 2},
-                      Settings{"DpiOfTheUsualScreen", nullptr, "96", "2", 1},
-                      Settings{"DpiTwiceTheUsual", nullptr, "192", nullptr, 2},
-                      Settings{"DpiWithAFraction", nullptr, "191.5", nullptr, 2},
-                      Settings{"DpiHalfwayRoundsUp", nullptr, "144", nullptr, 2},
-                      Settings{"DpiJustBelowHalfway", nullptr, "143", nullptr, 1},
-                      Settings{"DpiLowIsStillOne", nullptr, "40", nullptr, 1},
-                      Settings{"DpiFarAboveIsFour", nullptr, "960", nullptr, 4},
-                      Settings{"DpiHugeIsFour", nullptr, "1e30", nullptr, 4},
+                      Settings{"DpiOverGdk", nullptr, "96", "2", 1},
                       Settings{"DpiTinyIsOne", nullptr, "1e-30", "3", 1},
                       Settings{"DpiWithTrailingSpace", nullptr, "192 ", nullptr, 2},
                       Settings{"DpiGarbageFallsToGdk", nullptr, "high", "2", 2},
