@@ -2,16 +2,15 @@
 // that ask the program to end.
 #include "platform/x11/X11Backend.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/Connect.h"
 #include "platform/PerfSource.h"
 #include "platform/linux/ProcPerfSource.h"
+#include "platform/linux/Signals.h"
 
 namespace platform::x11 {
 
@@ -19,18 +18,8 @@ X11Backend* gLive = nullptr;
 
 namespace {
 
-volatile sig_atomic_t gTerminate = 0;
 int gTrappedError = 0;
 XErrorHandler gPreviousHandler = nullptr;
-
-void OnSignal(int) { gTerminate = 1; }
-
-void InstallSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
 
 // Errors outside a trap come from requests on windows that are already gone;
 // Xlib's default handler would end the process, so they are only noted.
@@ -68,14 +57,6 @@ bool ReleaseErrorHandler(Display* dpy) {
   return gTrappedError != 0;
 }
 
-bool TerminateSignalPending() { return gTerminate != 0; }
-
-bool TakeTerminateSignal() {
-  if (!gTerminate) return false;
-  gTerminate = 0;
-  return true;
-}
-
 }  // namespace platform::x11
 
 namespace platform {
@@ -105,7 +86,7 @@ bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& err
   InstallBackend(std::move(backend));
   static ProcPerfSource perf;
   SetPerf(&perf);
-  x11::InstallSignals();
+  InstallTerminateSignals();
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 // The toolkit's headers come first: Xlib defines Expose as a macro.
 #include "platform/Backend.h"
+#include "platform/linux/Signals.h"
 #include "platform/x11/Scale.h"
 
 #include <X11/Xlib.h>
@@ -230,10 +231,5 @@ PxRect PrimaryMonitor(Display* dpy);
 // Traps X errors between the two calls; Release syncs and tells whether one came.
 void GrabErrorHandler();
 bool ReleaseErrorHandler(Display* dpy);  // true when an error was trapped
-
-// True once after SIGTERM, SIGINT or SIGHUP arrived.
-bool TakeTerminateSignal();
-// Whether such a signal waits to be taken, without taking it.
-bool TerminateSignalPending();
 
 }  // namespace platform::x11
