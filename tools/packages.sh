@@ -1,6 +1,6 @@
 # Sourced by tools/run, tools/test and tools/build-windows: installs the Debian packages a step
 # needs when any is missing (apt-get update first), as root or through sudo.
-BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev"
+BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev libwayland-dev libwayland-bin wayland-protocols"
 # What tools/package needs to make and check the Debian package.
 PACKAGE_PACKAGES="dpkg-dev file lintian"
 # What tools/screenshot.sh needs besides the build.

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Connect.h"
+#include "platform/x11/Connect.h"
 #include "platform/PerfSource.h"
 #include "platform/linux/ProcPerfSource.h"
 #include "platform/linux/Signals.h"
@@ -57,11 +57,7 @@ bool ReleaseErrorHandler(Display* dpy) {
   return gTrappedError != 0;
 }
 
-}  // namespace platform::x11
-
-namespace platform {
-
-bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& error) {
+bool Connect(int largestWidth, int largestHeight, std::string& error) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
     error = "DISPLAY is not set";
@@ -77,12 +73,12 @@ bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& err
     error = std::string("display \"") + name + "\" has no TrueColor visual";
     return false;
   }
-  XSetErrorHandler(x11::QuietError);
-  XSetIOErrorHandler(x11::OnIoError);
-  const x11::PxSize largest{TwipsToPixels(static_cast<float>(largestWidth)),
-                            TwipsToPixels(static_cast<float>(largestHeight))};
-  auto backend = std::make_unique<x11::X11Backend>(dpy, largest);
-  x11::gLive = backend.get();
+  XSetErrorHandler(QuietError);
+  XSetIOErrorHandler(OnIoError);
+  const PxSize largest{TwipsToPixels(static_cast<float>(largestWidth)),
+                      TwipsToPixels(static_cast<float>(largestHeight))};
+  auto backend = std::make_unique<X11Backend>(dpy, largest);
+  gLive = backend.get();
   InstallBackend(std::move(backend));
   static ProcPerfSource perf;
   SetPerf(&perf);
@@ -90,4 +86,4 @@ bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& err
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::x11
