@@ -168,7 +168,7 @@ class WaylandBackend : public Backend {
   void DestroyShell(WlWindow& w);
   WlWindow* WindowOf(wl_surface* surface);
   int ScaleFor(const WlWindow& w) const;
-  int MaxOutputScale(const WlWindow& w) const;  // 0 before it is on one
+  int MaxOutputScale(const WlWindow& w) const;  // 0 when no output says
 
   wl_display* dpy_;
   int largestWidth_, largestHeight_;

@@ -217,10 +217,13 @@ void WaylandBackend::Rescale(WlWindow& w) {
   TouchAll(w);
 }
 
+// Before the surface is on an output, the largest the compositor has: the
+// first frame then comes at the size it will keep.
 int WaylandBackend::MaxOutputScale(const WlWindow& w) const {
   int scale = 0;
   for (const Output& o : outputs_)
-    if (std::find(w.Outputs.begin(), w.Outputs.end(), o.Handle) != w.Outputs.end()) scale = std::max(scale, o.Scale);
+    if (w.Outputs.empty() || std::find(w.Outputs.begin(), w.Outputs.end(), o.Handle) != w.Outputs.end())
+      scale = std::max(scale, o.Scale);
   return scale;
 }
 
