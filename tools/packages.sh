@@ -9,9 +9,10 @@ SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
 MEASURE_PACKAGES="xvfb openbox x11-utils xdotool xosview xfonts-base"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 # The compositors the end-to-end tests run the program under, through Xwayland
+# and natively (grim reads native sway's output back)
 # (mutter and kwin want a session bus of their own; sway's default
 # configuration draws its wallpaper with swaybg).
-COMPOSITOR_PACKAGES="mutter kwin-wayland weston sway swaybg sway-backgrounds xwayland dbus-daemon"
+COMPOSITOR_PACKAGES="mutter kwin-wayland weston sway swaybg sway-backgrounds grim xwayland dbus-daemon"
 # The Windows program: the mingw-w64 cross compiler; its tests run under wine.
 WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
 WINE_PACKAGES="googletest wine wine64 stress-ng"

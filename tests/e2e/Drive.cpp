@@ -60,6 +60,22 @@ int OtherColours(const Shot& shot, uint32_t one, uint32_t two) {
       std::count_if(shot.Pixels.begin(), shot.Pixels.end(), [&](uint32_t p) { return p != one && p != two; }));
 }
 
+// The pens start at the left: the plots' right parts stay black for seconds.
+const std::vector<PixelSample> kSkinSamples = {
+    {"skin, top band", places::kSkinX, places::kSkinY, places::kSkinGrey},
+    {"skin, left of the panel", 7, 100, places::kSkinGrey},
+    {"skin, grip ridge", 20, 10, 0xFFFFFF},
+    {"skin, grip furrow", 20, 11, 0x797979},
+    {"panel between the plots", places::kPanelX, places::kPanelY, places::kPanelGrey},
+    {"panel left of the plots", places::kDesk.X + 5, places::kDesk.Y + 50, places::kPanelGrey},
+    {"CPU plot", places::kProc.X + 190, places::kProc.Y + 10, 0x000000},
+    {"CPU plot, low", places::kProc.X + 190, places::kProc.Y + 70, 0x000000},
+    {"memory plot", places::kMem.X + 190, places::kMem.Y + 40, 0x000000},
+    {"status strip", places::kStat.X + 100, places::kStat.Y + 5, places::kStripGrey},
+    {"Record bevel", places::kRec.X, places::kRec.Y, places::kBevelLight},
+    {"minimise bevel", places::kMin.X, places::kMin.Y, places::kBevelLight},
+};
+
 void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout) {
   WaitUntil(timeout, [&] {
     return std::all_of(samples.begin(), samples.end(),

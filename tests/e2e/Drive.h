@@ -49,6 +49,9 @@ struct PixelSample {
   int X, Y;
   uint32_t Colour;
 };
+// Places on the skin, the panel, the plots and the buttons with the colours
+// the pictures show there right after the start.
+extern const std::vector<PixelSample> kSkinSamples;
 // Waits until the window shows every sample, for as long as the pictures may
 // take to come up, then expects each one.
 void ExpectPixels(Xvfb& x, Window w, const std::vector<PixelSample>& samples, Duration timeout);

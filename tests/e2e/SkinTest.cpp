@@ -27,23 +27,9 @@ TEST_F(CopiedProgramTest, OutlineIsTheMasksOneRectangle) {
 TEST_F(CopiedProgramTest, PicturesLieAtTheirPlaces) {
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
-  // The pens start at the left: the plots' right parts stay black for seconds.
-  const std::vector<PixelSample> samples = {
-      {"skin, top band", kSkinX, kSkinY, kSkinGrey},
-      {"skin, left of the panel", 7, 100, kSkinGrey},
-      {"skin, grip ridge", 20, 10, 0xFFFFFF},
-      {"skin, grip furrow", 20, 11, 0x797979},
-      {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
-      {"panel left of the plots", kDesk.X + 5, kDesk.Y + 50, kPanelGrey},
-      {"CPU plot", kProc.X + 190, kProc.Y + 10, 0x000000},
-      {"CPU plot, low", kProc.X + 190, kProc.Y + 70, 0x000000},
-      {"memory plot", kMem.X + 190, kMem.Y + 40, 0x000000},
-      {"status strip", kStat.X + 100, kStat.Y + 5, kStripGrey},
-      {"Record bevel", kRec.X, kRec.Y, kBevelLight},
-      {"minimise bevel", kMin.X, kMin.Y, kBevelLight},
-  };
+
   // Retained boxes show their picture once the program has handled their first exposure.
-  ExpectPixels(server, w, samples, kShortly);
+  ExpectPixels(server, w, kSkinSamples, kShortly);
 }
 
 TEST_F(CopiedProgramTest, RightPressOnRecordShowsPressedThenReleasedAndRecordsNothing) {
