@@ -197,6 +197,7 @@ class WaylandBackend : public Backend {
   uint32_t lastSerial_ = 0, pressSerial_ = 0;
   wl_surface* cursorSurface_ = nullptr;
   wl_cursor_theme* cursorTheme_ = nullptr;
+  int cursorScale_ = 1;  // the theme's images are for this output scale
   ShmBuffer ownArrow_;
   long clockSecond_ = -1;
   int clockSecondOfDay_ = 0;
