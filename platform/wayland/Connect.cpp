@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/PerfSource.h"
-#include "platform/linux/ProcPerfSource.h"
-#include "platform/linux/Signals.h"
+#include "platform/linux/Services.h"
 #include "platform/wayland/Connect.h"
 #include "platform/wayland/WaylandBackend.h"
 
@@ -177,9 +175,7 @@ bool Connect(int largestWidth, int largestHeight, std::string& error) {
   backend->SetInstance(Instance::Open(runtime ? runtime : "", InstanceStem(name && *name ? name : "wayland-0")));
   gLive = backend.get();
   InstallBackend(std::move(backend));
-  static ProcPerfSource perf;
-  SetPerf(&perf);
-  InstallTerminateSignals();
+  InstallLinuxServices();
   return true;
 }
 

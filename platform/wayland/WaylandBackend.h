@@ -13,6 +13,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/Backend.h"
+#include "platform/linux/Services.h"
 #include "platform/wayland/Instance.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -199,8 +200,7 @@ class WaylandBackend : public Backend {
   wl_cursor_theme* cursorTheme_ = nullptr;
   int cursorScale_ = 1;  // the theme's images are for this output scale
   ShmBuffer ownArrow_;
-  long clockSecond_ = -1;
-  int clockSecondOfDay_ = 0;
+  TimeOfDay timeOfDay_;
 };
 
 // The backend that is connected and alive, or null.
