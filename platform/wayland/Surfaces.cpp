@@ -58,7 +58,7 @@ NativeSurface* WaylandBackend::CreateSurface(NativeWindow* native, const Surface
   s->Owner = static_cast<WlWindow*>(native);
   s->Options = options;
   const PxRect& p = options.Place;
-  raster::Reset(s->Pixels, p.Right - p.Left, p.Bottom - p.Top, options.Background);
+  if (!options.IsImage) raster::Reset(s->Pixels, p.Right - p.Left, p.Bottom - p.Top, options.Background);
   Touch(*s->Owner, p);
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
@@ -77,7 +77,7 @@ void WaylandBackend::PlaceSurface(NativeSurface* native, const PxRect& place, bo
   const bool resized = place.Right - place.Left != s->Pixels.Width || place.Bottom - place.Top != s->Pixels.Height;
   s->Options.Place = place;
   s->Options.Visible = visible;
-  if (resized) {
+  if (resized && !s->Options.IsImage) {
     raster::Reset(s->Pixels, place.Right - place.Left, place.Bottom - place.Top, s->Options.Background);
     if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
   }
@@ -92,8 +92,7 @@ void WaylandBackend::SetSurfaceBackground(NativeSurface* native, Colour colour) 
 void WaylandBackend::SetSurfacePicture(NativeSurface* native, const NativePicture* picture) {
   auto* s = static_cast<WlSurface*>(native);
   s->Picture = static_cast<const WlPicture*>(picture);
-  if (s->Options.IsImage) raster::Fill(s->Pixels, s->Options.Background);
-  if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+  if (s->Picture && !s->Options.IsImage) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
   Touch(*s->Owner, PlaceOf(*s));
 }
 
@@ -116,6 +115,7 @@ void WaylandBackend::FillSurfaceInk(NativeSurface* native, const std::vector<PxR
   Touch(*s->Owner, Intersection(Offset(Around(runs), s->Options.Place), PlaceOf(*s)));
 }
 
+// As on X11, only a picture box's pixels can be read (an image has none: -1).
 Colour WaylandBackend::GetPixel(NativeSurface* native, int x, int y) {
   return raster::PixelAt(static_cast<WlSurface*>(native)->Pixels, x, y);
 }

@@ -80,6 +80,8 @@ struct WlSurface : NativeSurface {
   WlWindow* Owner = nullptr;
   SurfaceOptions Options;
   const WlPicture* Picture = nullptr;
+  // A picture box's image; an image keeps none, being its picture (composed
+  // from it, the background colour beyond it).
   PixelImage Pixels;
 };
 
