@@ -125,12 +125,12 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
   for (const auto& s : surfaces_) {
     if (s->Owner != &w || !s->Options.Visible || s->Options.Place.Empty()) continue;
     const PxRect place = PlaceOf(*s), part = Intersection(r, place);
-    if (!s->Options.IsImage) {
+    if (!s->Pixels.Pixels.empty()) {
       put(s->Pixels, place.Left, place.Top, part);
       continue;
     }
     paint(part, [&](int, int) { return s->Options.Background; });
-    if (s->Picture) put(s->Picture->Image, place.Left, place.Top, part);
+    if (s->Picture && s->PictureShown) put(s->Picture->Image, place.Left, place.Top, part);
   }
 }
 

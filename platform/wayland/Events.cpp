@@ -123,7 +123,10 @@ void WaylandBackend::OnFrame(WlWindow& w) {
   if (!w.Visible && &w != tooltip_.get()) {
     w.Visible = true;
     for (auto& s : surfaces_)
-      if (s->Owner == &w && !s->Options.IsImage && !s->Options.Retained) raster::Fill(s->Pixels, s->Options.Background);
+      if (s->Owner == &w && !s->Options.IsImage && !s->Options.Retained) {
+        std::vector<Colour>().swap(s->Pixels.Pixels);
+        s->PictureShown = false;
+      }
     queued_.push_back(VisibilityEvent(&w, true));
     InputEvent expose;
     expose.What = InputEvent::Kind::Expose;

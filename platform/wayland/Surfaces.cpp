@@ -57,9 +57,8 @@ NativeSurface* WaylandBackend::CreateSurface(NativeWindow* native, const Surface
   auto s = std::make_unique<WlSurface>();
   s->Owner = static_cast<WlWindow*>(native);
   s->Options = options;
-  const PxRect& p = options.Place;
-  if (!options.IsImage) raster::Reset(s->Pixels, p.Right - p.Left, p.Bottom - p.Top, options.Background);
-  Touch(*s->Owner, p);
+  s->PictureShown = options.IsImage;
+  Touch(*s->Owner, options.Place);
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
 }
@@ -70,16 +69,32 @@ void WaylandBackend::DestroySurface(NativeSurface* native) {
   std::erase_if(surfaces_, [&](const auto& p) { return p.get() == s; });
 }
 
+Colour WlSurface::At(int x, int y) const {
+  const PxRect& p = Options.Place;
+  if (x < 0 || y < 0 || x >= p.Right - p.Left || y >= p.Bottom - p.Top) return -1;
+  if (!Pixels.Pixels.empty()) return raster::PixelAt(Pixels, x, y);
+  const Colour shown = PictureShown && Picture ? raster::PixelAt(Picture->Image, x, y) : -1;
+  return shown != -1 ? shown : Options.Background;
+}
+
+void WaylandBackend::Materialise(WlSurface& s) {
+  if (!s.Pixels.Pixels.empty() || s.Options.IsImage) return;
+  const PxRect& p = s.Options.Place;
+  raster::Reset(s.Pixels, p.Right - p.Left, p.Bottom - p.Top, s.Options.Background);
+  if (s.Picture && s.PictureShown) raster::Blit(s.Pixels, s.Picture->Image, 0, 0);
+}
+
 // A resized box starts afresh: its background, the picture at its corner.
 void WaylandBackend::PlaceSurface(NativeSurface* native, const PxRect& place, bool visible) {
   auto* s = static_cast<WlSurface*>(native);
   Touch(*s->Owner, PlaceOf(*s));
-  const bool resized = place.Right - place.Left != s->Pixels.Width || place.Bottom - place.Top != s->Pixels.Height;
+  const PxRect& was = s->Options.Place;
+  const bool resized = place.Right - place.Left != was.Right - was.Left || place.Bottom - place.Top != was.Bottom - was.Top;
   s->Options.Place = place;
   s->Options.Visible = visible;
   if (resized && !s->Options.IsImage) {
-    raster::Reset(s->Pixels, place.Right - place.Left, place.Bottom - place.Top, s->Options.Background);
-    if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+    std::vector<Colour>().swap(s->Pixels.Pixels);
+    s->PictureShown = true;
   }
   Touch(*s->Owner, PlaceOf(*s));
 }
@@ -91,19 +106,26 @@ void WaylandBackend::SetSurfaceBackground(NativeSurface* native, Colour colour) 
 
 void WaylandBackend::SetSurfacePicture(NativeSurface* native, const NativePicture* picture) {
   auto* s = static_cast<WlSurface*>(native);
+  // A box shows the new picture over what it had: a plain background still
+  // needs no pixels of its own.
+  if (!s->Options.IsImage && s->Pixels.Pixels.empty() && s->PictureShown && s->Picture) Materialise(*s);
   s->Picture = static_cast<const WlPicture*>(picture);
-  if (s->Picture && !s->Options.IsImage) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+  if (s->Pixels.Pixels.empty()) s->PictureShown = true;
+  else if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
   Touch(*s->Owner, PlaceOf(*s));
 }
 
 void WaylandBackend::ClearSurface(NativeSurface* native) {
   auto* s = static_cast<WlSurface*>(native);
-  raster::Fill(s->Pixels, s->Options.Background);
+  if (s->Options.IsImage) return Touch(*s->Owner, PlaceOf(*s));
+  std::vector<Colour>().swap(s->Pixels.Pixels);
+  s->PictureShown = false;
   Touch(*s->Owner, PlaceOf(*s));
 }
 
 void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int y2, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
+  Materialise(*s);
   raster::DrawLine(s->Pixels, x1, y1, x2, y2, colour);
   const PxRect line{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
   Touch(*s->Owner, Intersection(Offset(line, s->Options.Place), PlaceOf(*s)));
@@ -111,13 +133,15 @@ void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int
 
 void WaylandBackend::FillSurfaceInk(NativeSurface* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
+  Materialise(*s);
   raster::FillRuns(s->Pixels, runs, colour);
   Touch(*s->Owner, Intersection(Offset(Around(runs), s->Options.Place), PlaceOf(*s)));
 }
 
-// As on X11, only a picture box's pixels can be read (an image has none: -1).
+// As on X11, only a picture box's pixels can be read.
 Colour WaylandBackend::GetPixel(NativeSurface* native, int x, int y) {
-  return raster::PixelAt(static_cast<WlSurface*>(native)->Pixels, x, y);
+  const auto* s = static_cast<WlSurface*>(native);
+  return s->Options.IsImage ? -1 : s->At(x, y);
 }
 
 }  // namespace platform::wayland

@@ -80,9 +80,12 @@ struct WlSurface : NativeSurface {
   WlWindow* Owner = nullptr;
   SurfaceOptions Options;
   const WlPicture* Picture = nullptr;
-  // A picture box's image; an image keeps none, being its picture (composed
-  // from it, the background colour beyond it).
-  PixelImage Pixels;
+  // Until something is drawn into a picture box it is its background colour
+  // with, where PictureShown, its picture at the corner, and keeps no pixels
+  // of its own (the hidden mask box never has any); an image is always so.
+  bool PictureShown = false;
+  PixelImage Pixels;  // a box drawn into: what it shows
+  Colour At(int x, int y) const;  // in the box, or -1
 };
 
 class WaylandBackend : public Backend {
@@ -155,6 +158,7 @@ class WaylandBackend : public Backend {
   void FreeBuffers(WlWindow& w);
   void UpdateRegions(WlWindow& w);
   PxRect PlaceOf(const WlSurface& s) const;
+  void Materialise(WlSurface& s);  // a box about to be drawn into
 
   // Events (Events.cpp).
   bool Dispatch(int timeoutMs);  // reads and dispatches; false when the connection is gone
