@@ -130,7 +130,9 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
       continue;
     }
     paint(part, [&](int, int) { return s->Options.Background; });
-    if (s->Picture && s->PictureShown) put(s->Picture->Image, place.Left, place.Top, part);
+    if (const WlPicture* p = s->PictureShown ? s->Picture : nullptr)
+      paint(Intersection(part, {place.Left, place.Top, place.Left + p->Width, place.Top + p->Height}),
+            [&](int x, int y) { return p->At(x - place.Left, y - place.Top); });
   }
 }
 

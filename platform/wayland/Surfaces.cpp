@@ -8,10 +8,6 @@ namespace platform::wayland {
 
 namespace {
 
-const PixelImage* ImageOf(const NativePicture* picture) {
-  return picture ? &static_cast<const WlPicture*>(picture)->Image : nullptr;
-}
-
 PxRect Offset(const PxRect& r, const PxRect& by) {
   return {r.Left + by.Left, r.Top + by.Top, r.Right + by.Left, r.Bottom + by.Top};
 }
@@ -25,25 +21,19 @@ PxRect Around(const std::vector<PxRect>& runs) {
 }  // namespace
 
 std::shared_ptr<const NativePicture> WaylandBackend::CreatePicture(const PixelImage& image) {
-  auto p = std::make_shared<WlPicture>();
-  p->Width = image.Width;
-  p->Height = image.Height;
-  if (image.Pixels.size() >= static_cast<std::size_t>(image.Width) * image.Height) p->Image = image;
-  else raster::Reset(p->Image, image.Width, image.Height, 0);
-  p->Image.Opaque.clear();
-  return p;
+  return std::make_shared<WlPicture>(image);
 }
 
 void WaylandBackend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
   auto* w = static_cast<WlWindow*>(native);
   w->Picture = static_cast<const WlPicture*>(picture);
-  raster::PaintBackground(w->Face, ImageOf(picture), w->Options.Background, {0, 0, w->Width, w->Height});
+  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
   Touch(*w, {0, 0, w->Width, w->Height});
 }
 
 void WaylandBackend::ClearArea(NativeWindow* native, const PxRect& area) {
   auto* w = static_cast<WlWindow*>(native);
-  raster::PaintBackground(w->Face, ImageOf(w->Picture), w->Options.Background, area);
+  PaintBackground(w->Face, w->Picture, w->Options.Background, area);
   Touch(*w, area);
 }
 
@@ -73,7 +63,7 @@ Colour WlSurface::At(int x, int y) const {
   const PxRect& p = Options.Place;
   if (x < 0 || y < 0 || x >= p.Right - p.Left || y >= p.Bottom - p.Top) return -1;
   if (!Pixels.Pixels.empty()) return raster::PixelAt(Pixels, x, y);
-  const Colour shown = PictureShown && Picture ? raster::PixelAt(Picture->Image, x, y) : -1;
+  const Colour shown = PictureShown && Picture ? Picture->At(x, y) : -1;
   return shown != -1 ? shown : Options.Background;
 }
 
@@ -81,7 +71,7 @@ void WaylandBackend::Materialise(WlSurface& s) {
   if (!s.Pixels.Pixels.empty() || s.Options.IsImage) return;
   const PxRect& p = s.Options.Place;
   raster::Reset(s.Pixels, p.Right - p.Left, p.Bottom - p.Top, s.Options.Background);
-  if (s.Picture && s.PictureShown) raster::Blit(s.Pixels, s.Picture->Image, 0, 0);
+  if (s.Picture && s.PictureShown) s.Picture->Draw(s.Pixels, {0, 0, p.Right - p.Left, p.Bottom - p.Top});
 }
 
 // A resized box starts afresh: its background, the picture at its corner.
@@ -111,7 +101,7 @@ void WaylandBackend::SetSurfacePicture(NativeSurface* native, const NativePictur
   if (!s->Options.IsImage && s->Pixels.Pixels.empty() && s->PictureShown && s->Picture) Materialise(*s);
   s->Picture = static_cast<const WlPicture*>(picture);
   if (s->Pixels.Pixels.empty()) s->PictureShown = true;
-  else if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+  else if (s->Picture) s->Picture->Draw(s->Pixels, {0, 0, s->Pixels.Width, s->Pixels.Height});
   Touch(*s->Owner, PlaceOf(*s));
 }
 

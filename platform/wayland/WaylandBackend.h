@@ -24,9 +24,18 @@ struct wl_cursor_theme;
 
 namespace platform::wayland {
 
+// A picture of at most 256 colours is kept a byte a pixel (Picture.cpp).
 struct WlPicture : NativePicture {
-  PixelImage Image;
+  explicit WlPicture(const PixelImage& image);
+  Colour At(int x, int y) const;  // -1 outside
+  void Draw(PixelImage& dst, const PxRect& area) const;  // top-left at dst's, clipped
+  std::vector<Colour> Palette;
+  std::vector<uint8_t> Index;
+  PixelImage Full;  // a picture of more colours
 };
+
+// A window's face in the area: its picture where it reaches, the background beyond.
+void PaintBackground(PixelImage& image, const WlPicture* picture, Colour background, const PxRect& area);
 
 // One wl_shm buffer; Stale is what changed since it was last drawn into.
 struct ShmBuffer {

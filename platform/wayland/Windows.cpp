@@ -110,8 +110,7 @@ void WaylandBackend::ResizeWindow(NativeWindow* native, int width, int height) {
   w->Width = std::max(1, width);
   w->Height = std::max(1, height);
   raster::Reset(w->Face, w->Width, w->Height, w->Options.Background);
-  raster::PaintBackground(w->Face, w->Picture ? &w->Picture->Image : nullptr, w->Options.Background,
-                          {0, 0, w->Width, w->Height});
+  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
   w->Inside.clear();
   w->HasShape = false;
   Rescale(*w);
