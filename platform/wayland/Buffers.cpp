@@ -50,7 +50,7 @@ uint32_t Argb(Colour c) {
 
 PxRect WaylandBackend::PlaceOf(const WlSurface& s) const {
   const PxRect& p = s.Options.Place;
-  return {p.Left, p.Top, p.Left + s.Pixels.Width, p.Top + s.Pixels.Height};
+  return {p.Left, p.Top, std::max(p.Left, p.Right), std::max(p.Top, p.Bottom)};
 }
 
 void WaylandBackend::Touch(WlWindow& w, const PxRect& area) {
@@ -100,13 +100,14 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
   const int S = w.S;
   const PxRect r = Intersection(area, {0, 0, std::min(w.Width, b.Width / S), std::min(w.Height, b.Height / S)});
   if (r.Empty()) return;
-  auto put = [&](const PixelImage& from, int left, int top, const PxRect& part) {
+  // Each pixel of the part (window coordinates) in the colour colourAt gives it.
+  auto paint = [&](const PxRect& part, auto&& colourAt) {
+    if (part.Empty()) return;
     for (int y = part.Top; y < part.Bottom; ++y) {
       uint32_t* row = b.Data + static_cast<std::size_t>(y) * S * b.Width;
-      const Colour* src = &from.Pixels[static_cast<std::size_t>(y - top) * from.Width + (part.Left - left)];
       const uint8_t* inside = w.Inside.empty() ? nullptr : &w.Inside[static_cast<std::size_t>(y) * w.Width];
-      for (int x = part.Left; x < part.Right; ++x, ++src) {
-        const uint32_t v = !inside || inside[x] ? Argb(*src) : 0u;
+      for (int x = part.Left; x < part.Right; ++x) {
+        const uint32_t v = !inside || inside[x] ? Argb(colourAt(x, y)) : 0u;
         std::fill(row + x * S, row + x * S + S, v);
       }
       for (int i = 1; i < S; ++i)
@@ -114,11 +115,24 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
                     static_cast<std::size_t>(part.Right - part.Left) * S * 4);
     }
   };
-  put(w.Face, 0, 0, Intersection(r, {0, 0, w.Face.Width, w.Face.Height}));
+  auto put = [&](const PixelImage& from, int left, int top, const PxRect& part) {
+    const PxRect within = Intersection(part, {left, top, left + from.Width, top + from.Height});
+    paint(within, [&](int x, int y) {
+      return from.Pixels[static_cast<std::size_t>(y - top) * from.Width + (x - left)];
+    });
+  };
+  put(w.Face, 0, 0, r);
   for (const auto& s : surfaces_) {
     if (s->Owner != &w || !s->Options.Visible || s->Options.Place.Empty()) continue;
-    const PxRect place = PlaceOf(*s);
-    put(s->Pixels, place.Left, place.Top, Intersection(r, place));
+    const PxRect place = PlaceOf(*s), part = Intersection(r, place);
+    if (!s->Pixels.Pixels.empty()) {
+      put(s->Pixels, place.Left, place.Top, part);
+      continue;
+    }
+    paint(part, [&](int, int) { return s->Options.Background; });
+    if (const WlPicture* p = s->PictureShown ? s->Picture : nullptr)
+      paint(Intersection(part, {place.Left, place.Top, place.Left + p->Width, place.Top + p->Height}),
+            [&](int x, int y) { return p->At(x - place.Left, y - place.Top); });
   }
 }
 

@@ -2,13 +2,13 @@
 #include <wayland-cursor.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/PerfSource.h"
-#include "platform/linux/ProcPerfSource.h"
-#include "platform/linux/Signals.h"
+#include "platform/linux/Services.h"
 #include "platform/wayland/Connect.h"
+#include "platform/wayland/Scale.h"
 #include "platform/wayland/WaylandBackend.h"
 
 namespace platform::wayland {
@@ -173,13 +173,13 @@ bool Connect(int largestWidth, int largestHeight, std::string& error) {
     error = "Wayland: the compositor offers no " + missing;
     return false;
   }
+  if (const char* own = std::getenv("QUARNVIEW_SCALE"); own && *own && !x11::OwnScale(own))
+    std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   backend->SetInstance(Instance::Open(runtime ? runtime : "", InstanceStem(name && *name ? name : "wayland-0")));
   gLive = backend.get();
   InstallBackend(std::move(backend));
-  static ProcPerfSource perf;
-  SetPerf(&perf);
-  InstallTerminateSignals();
+  InstallLinuxServices();
   return true;
 }
 

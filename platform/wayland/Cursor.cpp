@@ -2,6 +2,7 @@
 // installed, else a small arrow of the program's own.
 #include <wayland-cursor.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/wayland/WaylandBackend.h"
@@ -33,19 +34,31 @@ int CursorSize() {
 
 }  // namespace
 
+// The theme's images are loaded at the size for the output the pointer came
+// into, so the arrow is as sharp as the window.
 void WaylandBackend::SetCursor(uint32_t serial) {
   if (!pointer_ || !cursorSurface_ || dead_) return;
-  if (!cursorTheme_ && !ownArrow_.Buffer) cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), CursorSize(), shm_);
+  const int scale = std::clamp(pointerWindow_ ? MaxOutputScale(*pointerWindow_) : 1, 1, 4);
+  if (cursorTheme_ && scale != cursorScale_) {
+    wl_cursor_theme_destroy(cursorTheme_);
+    cursorTheme_ = nullptr;
+  }
+  if (!cursorTheme_ && !ownArrow_.Buffer) {
+    cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), CursorSize() * scale, shm_);
+    cursorScale_ = scale;
+  }
   wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
   if (cursor && cursor->image_count > 0) {
     wl_cursor_image* image = cursor->images[0];
+    wl_surface_set_buffer_scale(cursorSurface_, scale);
     wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
     wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int>(image->width), static_cast<int>(image->height));
     wl_surface_commit(cursorSurface_);
-    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int>(image->hotspot_x),
-                          static_cast<int>(image->hotspot_y));
+    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int>(image->hotspot_x) / scale,
+                          static_cast<int>(image->hotspot_y) / scale);
     return;
   }
+  wl_surface_set_buffer_scale(cursorSurface_, 1);
   if (!ownArrow_.Buffer) {
     if (!MakeBuffer(ownArrow_, kArrowWidth, kArrowHeight)) return;
     for (int y = 0; y < kArrowHeight; ++y)

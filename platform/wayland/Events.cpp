@@ -4,7 +4,6 @@
 #include <linux/input-event-codes.h>
 #include <malloc.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 #include <wayland-cursor.h>
 
@@ -16,6 +15,7 @@
 #include <cstring>
 
 #include "platform/Raster.h"
+#include "platform/linux/Services.h"
 #include "platform/linux/Signals.h"
 #include "platform/wayland/WaylandBackend.h"
 
@@ -123,7 +123,10 @@ void WaylandBackend::OnFrame(WlWindow& w) {
   if (!w.Visible && &w != tooltip_.get()) {
     w.Visible = true;
     for (auto& s : surfaces_)
-      if (s->Owner == &w && !s->Options.IsImage && !s->Options.Retained) raster::Fill(s->Pixels, s->Options.Background);
+      if (s->Owner == &w && !s->Options.IsImage && !s->Options.Retained) {
+        std::vector<Colour>().swap(s->Pixels.Pixels);
+        s->PictureShown = false;
+      }
     queued_.push_back(VisibilityEvent(&w, true));
     InputEvent expose;
     expose.What = InputEvent::Kind::Expose;
@@ -211,23 +214,9 @@ bool WaylandBackend::WaitForButton(int ms) {
   }
 }
 
-double WaylandBackend::MonotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
+double WaylandBackend::MonotonicSeconds() { return MonotonicClockSeconds(); }
 
-float WaylandBackend::SecondsSinceMidnight() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  if (t.tv_sec != clockSecond_) {
-    tm local{};
-    localtime_r(&t.tv_sec, &local);
-    clockSecond_ = t.tv_sec;
-    clockSecondOfDay_ = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  }
-  return static_cast<float>(clockSecondOfDay_ + t.tv_nsec / 1e9);
-}
+float WaylandBackend::SecondsSinceMidnight() { return timeOfDay_.SecondsSinceMidnight(); }
 
 // A later start hands over the launch's token and ends.
 bool WaylandBackend::OtherInstanceRunning() {

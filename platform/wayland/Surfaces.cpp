@@ -8,10 +8,6 @@ namespace platform::wayland {
 
 namespace {
 
-const PixelImage* ImageOf(const NativePicture* picture) {
-  return picture ? &static_cast<const WlPicture*>(picture)->Image : nullptr;
-}
-
 PxRect Offset(const PxRect& r, const PxRect& by) {
   return {r.Left + by.Left, r.Top + by.Top, r.Right + by.Left, r.Bottom + by.Top};
 }
@@ -25,25 +21,19 @@ PxRect Around(const std::vector<PxRect>& runs) {
 }  // namespace
 
 std::shared_ptr<const NativePicture> WaylandBackend::CreatePicture(const PixelImage& image) {
-  auto p = std::make_shared<WlPicture>();
-  p->Width = image.Width;
-  p->Height = image.Height;
-  if (image.Pixels.size() >= static_cast<std::size_t>(image.Width) * image.Height) p->Image = image;
-  else raster::Reset(p->Image, image.Width, image.Height, 0);
-  p->Image.Opaque.clear();
-  return p;
+  return std::make_shared<WlPicture>(image);
 }
 
 void WaylandBackend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
   auto* w = static_cast<WlWindow*>(native);
   w->Picture = static_cast<const WlPicture*>(picture);
-  raster::PaintBackground(w->Face, ImageOf(picture), w->Options.Background, {0, 0, w->Width, w->Height});
+  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
   Touch(*w, {0, 0, w->Width, w->Height});
 }
 
 void WaylandBackend::ClearArea(NativeWindow* native, const PxRect& area) {
   auto* w = static_cast<WlWindow*>(native);
-  raster::PaintBackground(w->Face, ImageOf(w->Picture), w->Options.Background, area);
+  PaintBackground(w->Face, w->Picture, w->Options.Background, area);
   Touch(*w, area);
 }
 
@@ -57,9 +47,8 @@ NativeSurface* WaylandBackend::CreateSurface(NativeWindow* native, const Surface
   auto s = std::make_unique<WlSurface>();
   s->Owner = static_cast<WlWindow*>(native);
   s->Options = options;
-  const PxRect& p = options.Place;
-  raster::Reset(s->Pixels, p.Right - p.Left, p.Bottom - p.Top, options.Background);
-  Touch(*s->Owner, p);
+  s->PictureShown = options.IsImage;
+  Touch(*s->Owner, options.Place);
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
 }
@@ -70,16 +59,32 @@ void WaylandBackend::DestroySurface(NativeSurface* native) {
   std::erase_if(surfaces_, [&](const auto& p) { return p.get() == s; });
 }
 
+Colour WlSurface::At(int x, int y) const {
+  const PxRect& p = Options.Place;
+  if (x < 0 || y < 0 || x >= p.Right - p.Left || y >= p.Bottom - p.Top) return -1;
+  if (!Pixels.Pixels.empty()) return raster::PixelAt(Pixels, x, y);
+  const Colour shown = PictureShown && Picture ? Picture->At(x, y) : -1;
+  return shown != -1 ? shown : Options.Background;
+}
+
+void WaylandBackend::Materialise(WlSurface& s) {
+  if (!s.Pixels.Pixels.empty() || s.Options.IsImage) return;
+  const PxRect& p = s.Options.Place;
+  raster::Reset(s.Pixels, p.Right - p.Left, p.Bottom - p.Top, s.Options.Background);
+  if (s.Picture && s.PictureShown) s.Picture->Draw(s.Pixels, {0, 0, p.Right - p.Left, p.Bottom - p.Top});
+}
+
 // A resized box starts afresh: its background, the picture at its corner.
 void WaylandBackend::PlaceSurface(NativeSurface* native, const PxRect& place, bool visible) {
   auto* s = static_cast<WlSurface*>(native);
   Touch(*s->Owner, PlaceOf(*s));
-  const bool resized = place.Right - place.Left != s->Pixels.Width || place.Bottom - place.Top != s->Pixels.Height;
+  const PxRect& was = s->Options.Place;
+  const bool resized = place.Right - place.Left != was.Right - was.Left || place.Bottom - place.Top != was.Bottom - was.Top;
   s->Options.Place = place;
   s->Options.Visible = visible;
-  if (resized) {
-    raster::Reset(s->Pixels, place.Right - place.Left, place.Bottom - place.Top, s->Options.Background);
-    if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+  if (resized && !s->Options.IsImage) {
+    std::vector<Colour>().swap(s->Pixels.Pixels);
+    s->PictureShown = true;
   }
   Touch(*s->Owner, PlaceOf(*s));
 }
@@ -91,20 +96,26 @@ void WaylandBackend::SetSurfaceBackground(NativeSurface* native, Colour colour) 
 
 void WaylandBackend::SetSurfacePicture(NativeSurface* native, const NativePicture* picture) {
   auto* s = static_cast<WlSurface*>(native);
+  // A box shows the new picture over what it had: a plain background still
+  // needs no pixels of its own.
+  if (!s->Options.IsImage && s->Pixels.Pixels.empty() && s->PictureShown && s->Picture) Materialise(*s);
   s->Picture = static_cast<const WlPicture*>(picture);
-  if (s->Options.IsImage) raster::Fill(s->Pixels, s->Options.Background);
-  if (s->Picture) raster::Blit(s->Pixels, s->Picture->Image, 0, 0);
+  if (s->Pixels.Pixels.empty()) s->PictureShown = true;
+  else if (s->Picture) s->Picture->Draw(s->Pixels, {0, 0, s->Pixels.Width, s->Pixels.Height});
   Touch(*s->Owner, PlaceOf(*s));
 }
 
 void WaylandBackend::ClearSurface(NativeSurface* native) {
   auto* s = static_cast<WlSurface*>(native);
-  raster::Fill(s->Pixels, s->Options.Background);
+  if (s->Options.IsImage) return Touch(*s->Owner, PlaceOf(*s));
+  std::vector<Colour>().swap(s->Pixels.Pixels);
+  s->PictureShown = false;
   Touch(*s->Owner, PlaceOf(*s));
 }
 
 void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int y2, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
+  Materialise(*s);
   raster::DrawLine(s->Pixels, x1, y1, x2, y2, colour);
   const PxRect line{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
   Touch(*s->Owner, Intersection(Offset(line, s->Options.Place), PlaceOf(*s)));
@@ -112,12 +123,15 @@ void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int
 
 void WaylandBackend::FillSurfaceInk(NativeSurface* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
+  Materialise(*s);
   raster::FillRuns(s->Pixels, runs, colour);
   Touch(*s->Owner, Intersection(Offset(Around(runs), s->Options.Place), PlaceOf(*s)));
 }
 
+// As on X11, only a picture box's pixels can be read.
 Colour WaylandBackend::GetPixel(NativeSurface* native, int x, int y) {
-  return raster::PixelAt(static_cast<WlSurface*>(native)->Pixels, x, y);
+  const auto* s = static_cast<WlSurface*>(native);
+  return s->Options.IsImage ? -1 : s->At(x, y);
 }
 
 }  // namespace platform::wayland

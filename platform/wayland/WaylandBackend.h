@@ -13,6 +13,7 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/Backend.h"
+#include "platform/linux/Services.h"
 #include "platform/wayland/Instance.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -23,9 +24,18 @@ struct wl_cursor_theme;
 
 namespace platform::wayland {
 
+// A picture of at most 256 colours is kept a byte a pixel (Picture.cpp).
 struct WlPicture : NativePicture {
-  PixelImage Image;
+  explicit WlPicture(const PixelImage& image);
+  Colour At(int x, int y) const;  // -1 outside
+  void Draw(PixelImage& dst, const PxRect& area) const;  // top-left at dst's, clipped
+  std::vector<Colour> Palette;
+  std::vector<uint8_t> Index;
+  PixelImage Full;  // a picture of more colours
 };
+
+// A window's face in the area: its picture where it reaches, the background beyond.
+void PaintBackground(PixelImage& image, const WlPicture* picture, Colour background, const PxRect& area);
 
 // One wl_shm buffer; Stale is what changed since it was last drawn into.
 struct ShmBuffer {
@@ -79,7 +89,12 @@ struct WlSurface : NativeSurface {
   WlWindow* Owner = nullptr;
   SurfaceOptions Options;
   const WlPicture* Picture = nullptr;
-  PixelImage Pixels;
+  // Until something is drawn into a picture box it is its background colour
+  // with, where PictureShown, its picture at the corner, and keeps no pixels
+  // of its own (the hidden mask box never has any); an image is always so.
+  bool PictureShown = false;
+  PixelImage Pixels;  // a box drawn into: what it shows
+  Colour At(int x, int y) const;  // in the box, or -1
 };
 
 class WaylandBackend : public Backend {
@@ -152,6 +167,7 @@ class WaylandBackend : public Backend {
   void FreeBuffers(WlWindow& w);
   void UpdateRegions(WlWindow& w);
   PxRect PlaceOf(const WlSurface& s) const;
+  void Materialise(WlSurface& s);  // a box about to be drawn into
 
   // Events (Events.cpp).
   bool Dispatch(int timeoutMs);  // reads and dispatches; false when the connection is gone
@@ -197,9 +213,9 @@ class WaylandBackend : public Backend {
   uint32_t lastSerial_ = 0, pressSerial_ = 0;
   wl_surface* cursorSurface_ = nullptr;
   wl_cursor_theme* cursorTheme_ = nullptr;
+  int cursorScale_ = 1;  // the theme's images are for this output scale
   ShmBuffer ownArrow_;
-  long clockSecond_ = -1;
-  int clockSecondOfDay_ = 0;
+  TimeOfDay timeOfDay_;
 };
 
 // The backend that is connected and alive, or null.

@@ -3,6 +3,7 @@
 // scale each is drawn at.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Raster.h"
 #include "platform/Tooltip.h"
@@ -109,8 +110,7 @@ void WaylandBackend::ResizeWindow(NativeWindow* native, int width, int height) {
   w->Width = std::max(1, width);
   w->Height = std::max(1, height);
   raster::Reset(w->Face, w->Width, w->Height, w->Options.Background);
-  raster::PaintBackground(w->Face, w->Picture ? &w->Picture->Image : nullptr, w->Options.Background,
-                          {0, 0, w->Width, w->Height});
+  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
   w->Inside.clear();
   w->HasShape = false;
   Rescale(*w);
@@ -136,6 +136,13 @@ void WaylandBackend::MakeToplevel(WlWindow& w) {
   if (decorationManager_) {
     w.Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(decorationManager_, w.Toplevel);
     zxdg_toplevel_decoration_v1_set_mode(w.Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE);
+  }
+  // The launcher's token for this start is spent on the main window, which
+  // ends the launch's startup notification.
+  const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+  if (activation_ && !w.Options.Splash && token && UsableToken(token)) {
+    xdg_activation_v1_activate(activation_, token, w.Surface);
+    unsetenv("XDG_ACTIVATION_TOKEN");
   }
   UpdateRegions(w);
   wl_surface_commit(w.Surface);  // no buffer before the first configure

@@ -8,9 +8,7 @@
 #include <memory>
 
 #include "platform/x11/Connect.h"
-#include "platform/PerfSource.h"
-#include "platform/linux/ProcPerfSource.h"
-#include "platform/linux/Signals.h"
+#include "platform/linux/Services.h"
 
 namespace platform::x11 {
 
@@ -80,9 +78,7 @@ bool Connect(int largestWidth, int largestHeight, std::string& error) {
   auto backend = std::make_unique<X11Backend>(dpy, largest);
   gLive = backend.get();
   InstallBackend(std::move(backend));
-  static ProcPerfSource perf;
-  SetPerf(&perf);
-  InstallTerminateSignals();
+  InstallLinuxServices();
   return true;
 }
 

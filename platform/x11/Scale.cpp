@@ -40,13 +40,12 @@ bool ParseDpi(const char* text, double& dpi) {
   return error == std::errc{} && stop == end && stop != text && std::isfinite(dpi) && dpi > 0;
 }
 
-// QUARNVIEW_SCALE's factor, or 0 when it is not a whole number from 1 to kMaxScale.
+}  // namespace
+
 int OwnScale(const char* text) {
   int value = 0;
   return ParseWhole(text, value) && value >= 1 && value <= kMaxScale ? value : 0;
 }
-
-}  // namespace
 
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale) {
   if (const int own = OwnScale(quarnviewScale)) return own;

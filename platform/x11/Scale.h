@@ -15,6 +15,9 @@ constexpr int kMaxScale = 4;
 // else GDK_SCALE, else 1. A null argument is a setting that is not there.
 int ChooseScale(const char* quarnviewScale, const char* xftDpi, const char* gdkScale);
 
+// QUARNVIEW_SCALE's factor, or 0 when it is not a whole number from 1 to kMaxScale.
+int OwnScale(const char* text);
+
 struct PxSize {
   int Width = 0, Height = 0;
 };

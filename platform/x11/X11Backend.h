@@ -6,6 +6,7 @@
 
 // The toolkit's headers come first: Xlib defines Expose as a macro.
 #include "platform/Backend.h"
+#include "platform/linux/Services.h"
 #include "platform/linux/Signals.h"
 #include "platform/x11/Scale.h"
 
@@ -217,8 +218,7 @@ class X11Backend : public Backend {
   std::string tooltipText_;
   int tooltipWidth_ = 0, tooltipHeight_ = 0;  // picture pixels, frame included
   unsigned long flushedRequest_ = 0;  // XNextRequest at the last flush
-  long clockSecond_ = -1;  // CLOCK_REALTIME second whose local time of day is cached
-  int clockSecondOfDay_ = 0;
+  TimeOfDay timeOfDay_;
 };
 
 // The scale factor this display asks for, cut back to what lets the
