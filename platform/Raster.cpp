@@ -25,6 +25,7 @@ void Fill(PixelImage& image, Colour colour) { std::fill(image.Pixels.begin(), im
 
 void Blit(PixelImage& dst, const PixelImage& src, int x0, int y0) {
   const PxRect r = Intersection({x0, y0, x0 + src.Width, y0 + src.Height}, Bounds(dst));
+  if (r.Empty()) return;
   for (int y = r.Top; y < r.Bottom; ++y) {
     const Colour* from = &src.Pixels[static_cast<std::size_t>(y - y0) * src.Width + (r.Left - x0)];
     std::copy(from, from + (r.Right - r.Left), &At(dst, r.Left, y));
@@ -34,6 +35,7 @@ void Blit(PixelImage& dst, const PixelImage& src, int x0, int y0) {
 void FillRuns(PixelImage& image, const std::vector<PxRect>& runs, Colour colour) {
   for (const PxRect& run : runs) {
     const PxRect r = Intersection(run, Bounds(image));
+    if (r.Empty()) continue;
     for (int y = r.Top; y < r.Bottom; ++y) std::fill(&At(image, r.Left, y), &At(image, r.Left, y) + (r.Right - r.Left), colour);
   }
 }
@@ -50,6 +52,7 @@ void PaintBackground(PixelImage& image, const PixelImage* picture, Colour backgr
   FillRuns(image, {r}, background);
   if (!picture) return;
   const PxRect shown = Intersection(r, Bounds(*picture));
+  if (shown.Empty()) return;
   for (int y = shown.Top; y < shown.Bottom; ++y) {
     const Colour* from = &picture->Pixels[static_cast<std::size_t>(y) * picture->Width + shown.Left];
     std::copy(from, from + (shown.Right - shown.Left), &At(image, shown.Left, y));

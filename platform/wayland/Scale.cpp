@@ -14,20 +14,36 @@ int Whole(double scale) {
 
 }  // namespace
 
-int WindowScale(const char* quarnviewScale, int preferred120, const std::vector<OutputFacts>& outputs,
+int WindowScale(const char* quarnviewScale, int preferred120, bool viewport, const std::vector<OutputFacts>& outputs,
                 x11::PxSize window) {
-  int desktop = 1;
+  int desktop = 1, outputScale = 0;
+  for (const OutputFacts& o : outputs) outputScale = std::max(outputScale, o.Scale);
   if (preferred120 > 0) desktop = Whole(preferred120 / 120.0);
-  else
-    for (const OutputFacts& o : outputs) desktop = std::max(desktop, Whole(o.Scale));
+  else desktop = Whole(outputScale);
   // The desktop's whole factor takes the place GDK_SCALE has under X11.
   const std::string text = std::to_string(desktop);
   const int requested = x11::ChooseScale(quarnviewScale, nullptr, text.c_str());
-  x11::PxSize smallest{0, 0};
-  for (const OutputFacts& o : outputs)
-    if (o.Width > 0 && o.Height > 0 && (smallest.Width == 0 || o.Width * o.Height < smallest.Width * smallest.Height))
-      smallest = {o.Width, o.Height};
-  return smallest.Width ? x11::FittingScale(requested, smallest, window) : requested;
+  // The smallest output's size on the desktop, where the window must fit.
+  x11::PxSize area{0, 0};
+  for (const OutputFacts& o : outputs) {
+    if (o.Width <= 0 || o.Height <= 0) continue;
+    const double per = preferred120 > 0 ? std::min(preferred120, 120 * 1000) / 120.0 : std::max(1, o.Scale);
+    const x11::PxSize logical{static_cast<int>(o.Width / per), static_cast<int>(o.Height / per)};
+    if (area.Width == 0 || logical.Width * logical.Height < area.Width * area.Height) area = logical;
+  }
+  if (area.Width == 0) return requested;
+  // The largest factor up to the requested one at which the window fits;
+  // where none does, the one at which it is smallest on the desktop.
+  int best = requested, bestWidth = 0;
+  for (int S = requested; S >= 1; --S) {
+    const SurfaceScale fit = FitSurface(S, preferred120, viewport, window.Width, window.Height, outputScale);
+    if (fit.Width <= area.Width && fit.Height <= area.Height) return S;
+    if (bestWidth == 0 || fit.Width < bestWidth) {
+      best = S;
+      bestWidth = fit.Width;
+    }
+  }
+  return best;
 }
 
 SurfaceScale FitSurface(int S, int preferred120, bool viewport, int width, int height, int outputScale) {

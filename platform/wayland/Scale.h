@@ -16,8 +16,10 @@ struct OutputFacts {
 // QUARNVIEW_SCALE when it is a whole number from 1 to 4; else the preferred
 // fractional scale (120ths) rounded, where the compositor sent one; else the
 // largest scale of the outputs; from 1 to 4 either way. Then cut back so the
-// window (picture pixels) fits the smallest of the outputs.
-int WindowScale(const char* quarnviewScale, int preferred120, const std::vector<OutputFacts>& outputs,
+// window (picture pixels), as FitSurface shows it, fits the smallest output's
+// logical size; a factor below the output's own only makes it larger there,
+// so where it fits at none, the factor is the one that shows it smallest.
+int WindowScale(const char* quarnviewScale, int preferred120, bool viewport, const std::vector<OutputFacts>& outputs,
                 x11::PxSize window);
 
 struct SurfaceScale {

@@ -198,7 +198,8 @@ int WaylandBackend::ScaleFor(const WlWindow& w) const {
   for (const Output& o : outputs_)
     if (w.Outputs.empty() || std::find(w.Outputs.begin(), w.Outputs.end(), o.Handle) != w.Outputs.end())
       facts.push_back({o.Scale, o.Width, o.Height});
-  return WindowScale(std::getenv("QUARNVIEW_SCALE"), w.Preferred120, facts, {largestWidth_, largestHeight_});
+  return WindowScale(std::getenv("QUARNVIEW_SCALE"), w.Preferred120, w.Viewport != nullptr, facts,
+                     {largestWidth_, largestHeight_});
 }
 
 // A new factor: the buffers are made afresh at it and the whole picture

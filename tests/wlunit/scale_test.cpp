@@ -15,25 +15,29 @@ TEST(WaylandScaleTest, OwnSettingThenPreferredScaleThenTheLargestOutputFittingTh
   const struct {
     const char* Own;
     int Preferred120;
+    bool Viewport;
     std::vector<OutputFacts> Outputs;
     int Scale;
   } cases[] = {
-      {nullptr, 0, {}, 1},
-      {nullptr, 0, {{2, 1920, 1080}}, 2},
-      {nullptr, 0, {{1, 1920, 1080}, {2, 3840, 2160}}, 2},
-      {nullptr, 180, {{2, 1920, 1080}}, 2},   // 1.5 rounds up
-      {nullptr, 150, {{2, 1920, 1080}}, 1},   // 1.25 rounds down
-      {nullptr, 0, {{0, 1920, 1080}}, 1},     // a scale of 0 is 1
-      {nullptr, 0, {{1000, 9999, 9999}}, 4},  // and a huge one 4
-      {"3", 0, {{1, 1920, 1080}}, 3},
-      {"3", 240, {{2, 1920, 1080}}, 3},
-      {"9", 0, {{2, 1920, 1080}}, 2},         // not 1 to 4: ignored
-      {"2", 0, {{2, 640, 512}}, 1},           // 958 x 546 does not fit 640 x 512
-      {nullptr, 0, {{4, 1280, 1024}}, 2},     // cut back to fit
-      {nullptr, 0, {{2, 0, 0}}, 2},           // no mode told: no cut
+      {nullptr, 0, false, {}, 1},
+      {nullptr, 0, false, {{2, 1920, 1080}}, 2},
+      {nullptr, 0, false, {{1, 1920, 1080}, {2, 3840, 2160}}, 2},
+      {nullptr, 180, true, {{2, 1920, 1080}}, 2},   // 1.5 rounds up
+      {nullptr, 150, true, {{2, 1920, 1080}}, 1},   // 1.25 rounds down
+      {nullptr, 0, false, {{0, 1920, 1080}}, 1},    // a scale of 0 is 1
+      {nullptr, 0, false, {{1000, 9999, 9999}}, 4}, // and a huge one 4
+      {"3", 0, false, {{1, 1920, 1080}}, 3},
+      {"3", 240, true, {{2, 1920, 1080}}, 3},       // 1437 x 819 shown at 2: 719 x 410
+      {"3", 0, false, {{2, 1920, 1080}}, 2},        // 3 is no whole buffer scale at 2: 1437 x 819 on 960 x 540
+      {"9", 0, false, {{2, 1920, 1080}}, 2},        // not 1 to 4: ignored
+      {"2", 0, false, {{1, 640, 512}}, 1},          // 958 x 546 does not fit 640 x 512
+      {"2", 0, false, {{2, 1280, 1024}}, 2},        // 479 x 273 on the 640 x 512 desktop
+      {"4", 0, false, {{2, 1280, 1024}}, 2},        // 958 x 546 would not
+      {nullptr, 0, false, {{3, 1024, 768}}, 3},     // fits at none: smallest at the output's own
+      {nullptr, 0, false, {{2, 0, 0}}, 2},          // no mode told: no cut
   };
   for (const auto& c : cases)
-    EXPECT_EQ(WindowScale(c.Own, c.Preferred120, c.Outputs, kWindow), c.Scale)
+    EXPECT_EQ(WindowScale(c.Own, c.Preferred120, c.Viewport, c.Outputs, kWindow), c.Scale)
         << (c.Own ? c.Own : "-") << " " << c.Preferred120 << " " << c.Outputs.size();
 }
 
