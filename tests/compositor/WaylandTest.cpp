@@ -239,15 +239,20 @@ TEST_F(WaylandTest, ADragOnTheSkinMovesTheWindowByThePointersDelta) {
 }
 
 // Each picture pixel is a whole 2 x 2 block of the output, no pixel of it
-// blended with its neighbours'.
+// blended with its neighbours', drawn by the program into a buffer twice
+// the size (sway's pixman would give the same blocks from a buffer at 1x).
 TEST_F(WaylandTest, AtOutputScaleTwoEachPixelIsAWhole2x2BlockOfThe1xPicture) {
   View view;
-  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
   Shot at1x;
   ASSERT_NO_FATAL_FAILURE(at1x = ExpectPictures(view));
   // The layout shrinks to 640 x 360: the window is brought back onto it.
   ASSERT_TRUE(sway.SwayCommand("output HEADLESS-1 scale 2"));
   ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] move position center"));
+  static const std::regex twiceTheSize("create_buffer\\(new id wl_buffer@\\d+, \\d+, " + std::to_string(2 * kWidth) +
+                                       ", " + std::to_string(2 * kHeight) + ",");
+  EXPECT_TRUE(WaitUntil(kShortly, [&] { return std::regex_search(ReadFile(stderrPath), twiceTheSize); }))
+      << "no buffer of " << 2 * kWidth << "x" << 2 * kHeight;
   Shot at2x;
   if (WaitUntil(kShortly, [&] {
         at2x = Find(view) ? sway.Grab(view.Rect) : Shot{};
