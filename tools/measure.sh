@@ -8,12 +8,14 @@
 # and private memory (Private_Clean + Private_Dirty of smaps_rollup).
 # Start-up time is tools/startup.sh's.
 #
-# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP] [-s SCALE] [-q]
+# usage: tools/measure.sh [-b BINARY] [-t SECONDS] [-w WARMUP] [-s SCALE] [-q] [-W]
 #   -b  the program (default: build/release/quarnview)
 #   -t  length of each measuring window (default 60)
 #   -w  warm-up before each window (default 5)
 #   -s  the scale factor, 1 to 4 (default 1): a screen of 96 x SCALE dpi
 #   -q  quarnview only, no xosview
+#   -W  under headless sway instead: the native Wayland backend beside the
+#       X11 backend through sway's Xwayland (tools/measure-wayland.sh)
 # Targets: visible, program <= 0.5 x xosview and X server <= 0.15 %;
 # minimised, program <= 0.10 % and X server <= 0.01 %; private memory
 # <= 1.0 MiB; peak RSS <= 7 MiB; at scale 2, at most 1.5 times the scale-1
@@ -22,11 +24,11 @@ set -u
 cd "$(dirname "$0")/.."
 . tools/packages.sh
 . tools/preamble.sh
-WIN=60 WARM=5 SCALE=1 PEER=1
+WIN=60 WARM=5 SCALE=1 PEER=1 WAYLAND=0
 option() {
-  case $1 in t) WIN=$2;; w) WARM=$2;; s) SCALE=$2;; q) PEER=0;; esac
+  case $1 in t) WIN=$2;; w) WARM=$2;; s) SCALE=$2;; q) PEER=0;; W) WAYLAND=1;; esac
 }
-parse_options "t:w:s:q" "$@"
+parse_options "t:w:s:qW" "$@"
 case $SCALE in [1-4]) ;; *) echo "the scale is a whole number from 1 to 4"; exit 2;; esac
 need_binary
 # shellcheck disable=SC2086
@@ -38,20 +40,6 @@ make_work measure
 STOP="PID WMPID" PID="" WMPID=""
 load_places
 HZ=$(getconf CLK_TCK)
-
-# ---- a fresh server
-# Twice the size from scale 3: the program takes no factor at which its
-# window (479 x 273 at scale 1) would not fit the screen.
-SIDE=$(( SCALE > 2 ? 2 : 1 ))
-start_xvfb -screen 0 $((1024 * SIDE))x$((768 * SIDE))x24 -dpi $((96 * SCALE)) || exit 1
-export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
-unset GDK_SCALE
-
-# ---- openbox; it announces itself before it manages windows, so a moment more
-openbox > "$WORK/openbox.log" 2>&1 &
-WMPID=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
-sleep 1
 
 launch() {  # COMMAND...; sets PID
   "$@" >> "$WORK/prog.log" 2>&1 &
@@ -87,6 +75,23 @@ window() {
     printf "%.3f %.3f %.3f %.3f %.2f %.2f %.2f %.2f\n", 100 * p / hz / s, 100 * pn / 1e9 / s, 100 * x / hz / s,
            100 * xn / 1e9 / s, hwm / 1024, (pc + pd) / 1024, pc / 1024, pd / 1024 }'
 }
+
+# ---- -W: sway, not Xvfb
+[ $WAYLAND = 1 ] && { . tools/measure-wayland.sh; exit; }
+
+# ---- a fresh server
+# Twice the size from scale 3: the program takes no factor at which its
+# window (479 x 273 at scale 1) would not fit the screen.
+SIDE=$(( SCALE > 2 ? 2 : 1 ))
+start_xvfb -screen 0 $((1024 * SIDE))x$((768 * SIDE))x24 -dpi $((96 * SCALE)) || exit 1
+export XDG_STATE_HOME=$WORK/state QUARNVIEW_SCALE=$SCALE
+unset GDK_SCALE
+
+# ---- openbox; it announces itself before it manages windows, so a moment more
+openbox > "$WORK/openbox.log" 2>&1 &
+WMPID=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+sleep 1
 
 # measure NAME NAME-PATTERN MINIMISE COMMAND...: a visible window, then a minimised one.
 measure() {

@@ -2,7 +2,7 @@
 # tools/screenshot.sh, tools/measure.sh and tools/measure-mutter.sh: the
 # package lists, and ensure_packages, which installs the Debian packages a
 # step needs when any is missing (apt-get update first), as root or through sudo.
-BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev"
+BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev libwayland-dev libwayland-bin wayland-protocols"
 # What tools/package needs to make and check the Debian package.
 PACKAGE_PACKAGES="dpkg-dev file lintian"
 # What tools/screenshot.sh needs besides the build.
@@ -11,9 +11,10 @@ SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
 MEASURE_PACKAGES="xvfb openbox x11-utils xdotool xosview xfonts-base"
 TEST_PACKAGES="libgtest-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 # The compositors the end-to-end tests run the program under, through Xwayland
+# and natively (grim reads native sway's output back)
 # (mutter and kwin want a session bus of their own; sway's default
 # configuration draws its wallpaper with swaybg).
-COMPOSITOR_PACKAGES="mutter kwin-wayland weston sway swaybg sway-backgrounds xwayland dbus-daemon"
+COMPOSITOR_PACKAGES="mutter kwin-wayland weston sway swaybg sway-backgrounds grim xwayland dbus-daemon"
 # The Windows program: the mingw-w64 cross compiler; its tests run under wine.
 WINDOWS_PACKAGES="cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
 WINE_PACKAGES="googletest wine wine64 stress-ng"

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "../e2e/Drive.h"
+#include "Outline.h"
 
 namespace e2e {
 
@@ -66,15 +68,31 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
   return found;
 }
 
+// The first path that matches the pattern, or "".
+std::string Found(const std::string& pattern) {
+  glob_t found{};
+  std::string path;
+  if (glob(pattern.c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0) path = found.gl_pathv[0];
+  globfree(&found);
+  return path;
+}
+
 }  // namespace
 
-Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()) {
+bool Compositor::MakeRuntime() {
   runtime_ = TempPath("runtime");
   log_ = runtime_ + ".log";
-  if (mkdir(runtime_.c_str(), 0700) != 0) {
-    Fail("cannot make " + runtime_);
-    return;
-  }
+  return mkdir(runtime_.c_str(), 0700) == 0 || Fail("cannot make " + runtime_);
+}
+
+void Compositor::Run(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  group_ = fork();
+  if (group_ == 0) ExecAsGroup(argv, env, log_, uid_, gid_);
+  if (group_ < 0) Fail("cannot fork");
+}
+
+Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()) {
+  if (!MakeRuntime()) return;
   std::vector<std::string> env{"DISPLAY=" + outer.Name(), "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_,
                                "WAYLAND_DISPLAY", "XAUTHORITY"};
   std::vector<std::string> argv;
@@ -91,18 +109,16 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
             "--width=" + std::to_string(kNestedWidth), "--height=" + std::to_string(kNestedHeight)};
     announced = std::regex("xserver listening on display (:[0-9]+)");
   } else if (kind == Kind::Sway) {
-    if (!PrepareSway(env, announcedIn)) return;
+    if (!PrepareSway()) return;
+    announcedIn = runtime_ + "/display";
+    env.insert(env.end(), {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"});
     argv = {"sway"};
   } else if (!PrepareKwin(outer, argv, env, announcedIn)) {
     return;
   }
-  group_ = fork();
-  if (group_ == 0) ExecAsGroup(argv, env, log_, uid_, gid_);
-  if (group_ < 0) {
-    Fail("cannot fork");
-    return;
-  }
-  if (kind == Kind::Sway && !AskSwayForDisplay(announcedIn)) return;
+  Run(argv, env);
+  if (group_ < 0) return;
+  if (kind == Kind::Sway && !(WaitForSwaySocket() && AskSwayForDisplay(announcedIn))) return;
   std::smatch m;
   std::string text;
   if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); })) {
@@ -110,12 +126,7 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
     return;
   }
   xDisplay_ = m[1];
-  if (kind == Kind::Mutter) {
-    glob_t found{};
-    if (glob((runtime_ + "/.mutter-Xwaylandauth.*").c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
-      xauthority_ = found.gl_pathv[0];
-    globfree(&found);
-  }
+  if (kind == Kind::Mutter) xauthority_ = Found(runtime_ + "/.mutter-Xwaylandauth.*");
   // This process's own connections to Xwayland need the same authority.
   if (xauthority_.empty()) unsetenv("XAUTHORITY");
   else setenv("XAUTHORITY", xauthority_.c_str(), 1);
@@ -157,36 +168,28 @@ bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, 
   return true;
 }
 
-// sway with its default configuration, nested through wlroots' X11 backend
-// and drawing with pixman (no GPU). Run as root, it is another user's,
-// whose runtime directory this is.
-bool Compositor::PrepareSway(std::vector<std::string>& env, std::string& announcedIn) {
-  announcedIn = runtime_ + "/display";
-  if (geteuid() == 0) {
-    const passwd* user = getpwnam(kSwayUser);
-    if (!user)
-      return Fail(std::string("sway refuses root, and there is no user ") + kSwayUser +
-                  " to run it as (useradd --system " + kSwayUser + ")");
-    uid_ = user->pw_uid;
-    gid_ = user->pw_gid;
-    if (chown(runtime_.c_str(), uid_, gid_) != 0) return Fail("cannot hand " + runtime_ + " to " + kSwayUser);
-  }
-  env.insert(env.end(), {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"});
-  return true;
+// sway nested through wlroots' X11 backend or headless, drawing with pixman
+// (no GPU). Run as root, it is another user's, whose runtime directory this is.
+bool Compositor::PrepareSway() {
+  if (geteuid() != 0) return true;
+  const passwd* user = getpwnam(kSwayUser);
+  if (!user)
+    return Fail(std::string("sway refuses root, and there is no user ") + kSwayUser +
+                " to run it as (useradd --system " + kSwayUser + ")");
+  uid_ = user->pw_uid;
+  gid_ = user->pw_gid;
+  return chown(runtime_.c_str(), uid_, gid_) == 0 || Fail("cannot hand " + runtime_ + " to " + kSwayUser);
+}
+
+bool Compositor::WaitForSwaySocket() {
+  return WaitUntil(kStartTimeout, [&] { return !(swaySocket_ = Found(runtime_ + "/sway-ipc.*.sock")).empty(); }) ||
+         Fail("sway never listened for its messages");
 }
 
 // sway names its Xwayland display only to the programs it starts: once it
 // listens, it is asked to start one that writes DISPLAY down, after letting
 // this process's user into a server that is another user's.
 bool Compositor::AskSwayForDisplay(const std::string& announcedIn) {
-  if (!WaitUntil(kStartTimeout, [&] {
-        glob_t found{};
-        if (glob((runtime_ + "/sway-ipc.*.sock").c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
-          swaySocket_ = found.gl_pathv[0];
-        globfree(&found);
-        return !swaySocket_.empty();
-      }))
-    return Fail("sway never listened for its messages");
   // sway splits a command at ';' and ',': the lines go in a script.
   const std::string announce = runtime_ + "/announce";
   {
@@ -211,7 +214,94 @@ std::string Compositor::SwayQuery(const std::string& type) const {
   return swaymsg.WaitExit(kStartTimeout) == 0 ? ReadFile(answer) : "";
 }
 
+// sway's own defaults but for Xwayland, which is off, and the backdrop, a
+// colour that no picture of the program has, drawn by swaybg.
+Compositor::Compositor() : uid_(geteuid()), gid_(getegid()) {
+  if (!MakeRuntime() || !PrepareSway()) return;
+  const std::string config = runtime_ + "/config";
+  char backdrop[8];
+  std::snprintf(backdrop, sizeof backdrop, "#%06X", kBackdrop);
+  std::ofstream(config) << "xwayland disable\noutput * bg " << backdrop << " solid_color\n";
+  Run({"sway", "-c", config}, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY",
+                               "XAUTHORITY", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+  if (group_ < 0 || !WaitForSwaySocket()) return;
+  std::string socket;
+  if (!WaitUntil(kStartTimeout, [&] { return !(socket = Found(runtime_ + "/wayland-[0-9]")).empty(); })) {
+    Fail("sway made no Wayland socket");
+    return;
+  }
+  waylandDisplay_ = fs::path(socket).filename();
+  if (!WaitUntil(kStartTimeout, [&] {
+        const Shot corner = Grab({0, 0, 1, 1});
+        return !corner.Pixels.empty() && corner.Pixels[0] == kBackdrop;
+      }))
+    Fail("the backdrop never showed");
+}
+
+std::vector<std::string> Compositor::WaylandEnv() const {
+  return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=" + waylandDisplay_, "DISPLAY", "XAUTHORITY"};
+}
+
+bool Compositor::SwayCommand(const std::string& command) const {
+  return Child::Start("swaymsg", {}, TempPath("swaymsg-stderr"), {"-s", swaySocket_, command}).WaitExit(kStartTimeout) == 0;
+}
+
+// grim writes binary PPM: "P6", the width, the height and 255, then RGB.
+Shot Compositor::Grab(const Geometry& box) const {
+  const std::string file = TempPath("grab");
+  const std::string where = std::to_string(box.X) + "," + std::to_string(box.Y) + " " + std::to_string(box.Width) + "x" +
+                            std::to_string(box.Height);
+  Child grim = Child::Start("grim", WaylandEnv(), file + ".stderr", {"-t", "ppm", "-g", where, "-"}, file);
+  Shot shot;
+  if (grim.WaitExit(kStartTimeout) != 0) return shot;
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> shot.Width >> shot.Height >> maxValue;
+  in.get();
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(shot.Width) * shot.Height * 3);
+  if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+  return shot;
+}
+
+// The headless output has no input device, so its seat gives clients no
+// pointer; and sway's `seat cursor` commands move the cursor without
+// driving an interactive move. A virtual pointer does both, as a mouse would.
+bool Compositor::Point(const std::string& request) {
+  if (pointerRequests_ < 0) {
+    const std::string fifo = runtime_ + "/pointer";
+    if (mkfifo(fifo.c_str(), 0600) != 0) return Fail("cannot make " + fifo);
+    pointer_ = Child::Start(QUARN_SEAT_POINTER, WaylandEnv(), runtime_ + "/pointer.log", {fifo});
+    // The FIFO opens for writing once the pointer has it open for reading.
+    WaitUntil(kStartTimeout, [&] { return (pointerRequests_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; });
+    if (pointerRequests_ < 0) return Fail("the virtual pointer did not start: " + ReadFile(runtime_ + "/pointer.log"));
+    fcntl(pointerRequests_, F_SETFL, 0);
+  }
+  const std::string line = request + "\n";
+  return write(pointerRequests_, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+// The layout is the output's size over its scale: the absolute moves are
+// given in it.
+void Compositor::PointerAt(int x, int y) {
+  std::smatch m;
+  const std::string tree = SwayQuery("get_tree");
+  static const std::regex root(R"re("rect": \{\s*"x": 0,\s*"y": 0,\s*"width": (\d+),\s*"height": (\d+))re");
+  if (!std::regex_search(tree, m, root)) {
+    ADD_FAILURE() << "no layout in sway's tree";
+    return;
+  }
+  EXPECT_TRUE(Point("move " + std::to_string(x) + " " + std::to_string(y) + " " + m[1].str() + " " + m[2].str()))
+      << failure_;
+}
+
+void Compositor::Press() { EXPECT_TRUE(Point("press")) << failure_; }
+void Compositor::Release() { EXPECT_TRUE(Point("release")) << failure_; }
+
 Compositor::~Compositor() {
+  if (pointerRequests_ >= 0) close(pointerRequests_);
   if (group_ <= 0) return;
   kill(-group_, SIGTERM);
   for (int i = 0; i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);

@@ -1,7 +1,9 @@
 // A Wayland compositor nested on a private Xvfb (the "outer" server), with
 // its Xwayland for the program. The pointer is driven with XTest on the
 // outer server, whose window the compositor reads its seat from, and the
-// composited picture is read back from there too.
+// composited picture is read back from there too. Or sway alone, headless,
+// for native Wayland clients: its picture read back with grim, its pointer
+// a virtual one of the tests' own.
 #pragma once
 
 #include <sys/types.h>
@@ -23,6 +25,9 @@ class Compositor {
   enum class Kind { Mutter, Weston, Kwin, Sway };
   // Starts it on the outer server and waits for its Xwayland and its window.
   Compositor(Xvfb& outer, Kind kind);
+  // sway headless with Xwayland off, one output HEADLESS-1 with kBackdrop
+  // (Outline.h) for its background, and nothing but native Wayland clients.
+  Compositor();
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -40,17 +45,37 @@ class Compositor {
   // sway's answer to `swaymsg -t <type>` (JSON), or "" when it gave none.
   std::string SwayQuery(const std::string& type) const;
 
+  // Native sway only.
+  // What a Wayland client of it needs, DISPLAY removed.
+  std::vector<std::string> WaylandEnv() const;
+  // Runs a sway command (`swaymsg CMD`); whether sway took it.
+  bool SwayCommand(const std::string& command) const;
+  // The output's pixels in a box of the layout, one per output pixel
+  // (scale x scale per layout pixel); empty when grim gave none.
+  Shot Grab(const Geometry& box) const;
+  // The seat's pointer, to a place of the layout, and its left button.
+  void PointerAt(int x, int y);
+  void Press();
+  void Release();
+
  private:
   bool Fail(const std::string& why);
   // kwin's command line and environment; false when it cannot run.
   bool PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env, std::string& announcedIn);
   // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
-  bool PrepareSway(std::vector<std::string>& env, std::string& announcedIn);
+  bool MakeRuntime();
+  void Run(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  bool PrepareSway();
+  bool WaitForSwaySocket();
   bool AskSwayForDisplay(const std::string& announcedIn);
+  bool Point(const std::string& request);  // to the virtual pointer
 
   pid_t group_ = -1;  // the compositor, its Xwayland and its helpers
   std::string runtime_, log_, xDisplay_, xauthority_, failure_;
   std::string swaySocket_;  // sway's IPC socket
+  std::string waylandDisplay_;  // native sway's socket's name
+  Child pointer_;               // the virtual pointer, once used
+  int pointerRequests_ = -1;    // the FIFO it reads
   uid_t uid_ = 0;           // who the compositor runs as: this process's user but for sway as root
   gid_t gid_ = 0;
   Geometry output_;

@@ -6,6 +6,7 @@
 // under mutter, which keeps a minimised window mapped, as under kwin, which
 // unmaps it, and sway floats the window instead of tiling it.
 #include "Compositor.h"
+#include "Outline.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,7 +27,6 @@ namespace {
 
 using namespace places;
 
-constexpr uint32_t kBackdrop = 0xFF00FF;
 
 // Places inside the outline and what they show.
 const std::vector<PixelSample> kInside = {
@@ -35,26 +35,6 @@ const std::vector<PixelSample> kInside = {
     {"panel between the plots", kPanelX, kPanelY, kPanelGrey},
     {"Record bevel", kRec.X, kRec.Y, kBevelLight},
 };
-
-// Every pixel of the shot outside the outline of a window at (wx, wy) in it:
-// the outline is 468 x 256 at (1, 7) in the window, the mask's margin and
-// what lies beyond the window around it.
-template <typename Check>
-void ForEachPixelOutside(const Shot& shot, int wx, int wy, Check check) {
-  for (int yy = 0; yy < shot.Height; ++yy)
-    for (int xx = 0; xx < shot.Width; ++xx)
-      if (yy < wy + 7 || yy >= wy + 263 || xx < wx + 1 || xx >= wx + 469) check(xx, yy, shot.At(xx, yy));
-}
-
-// Pixels outside the outline that are not the backdrop, the first few named.
-int NotTheBackdropOutside(const Shot& shot, int wx, int wy, bool report) {
-  int seen = 0;
-  ForEachPixelOutside(shot, wx, wy, [&](int xx, int yy, uint32_t p) {
-    if (p != kBackdrop && ++seen <= 5 && report)
-      ADD_FAILURE() << std::hex << p << " outside the outline at " << std::dec << xx - wx << "," << yy - wy;
-  });
-  return seen;
-}
 
 class CompositorTest : public ::testing::Test {
  protected:

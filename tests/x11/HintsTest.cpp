@@ -8,7 +8,7 @@
 #include <string>
 
 // The platform's headers come before Xlib's, whose Expose macro they cannot take.
-#include "platform/Connect.h"
+#include "platform/backends/x11/Connect.h"
 #include "platform/Platform.h"
 #include "platform/Toolkit.h"
 
@@ -38,7 +38,7 @@ TEST_P(X11HintsTest, TheWindowHasOneSize) {
   setenv("DISPLAY", server.Name().c_str(), 1);
   setenv("QUARNVIEW_SCALE", std::to_string(c.Scale).c_str(), 1);
   std::string error;
-  ASSERT_TRUE(platform::ConnectDefaultBackend(kWidth * 15, kHeight * 15, error)) << error;
+  ASSERT_TRUE(platform::x11::Connect(kWidth * 15, kHeight * 15, error)) << error;
   platform::FormStyle style;
   style.Caption = "hints";
   style.Splash = c.Splash;

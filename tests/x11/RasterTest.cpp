@@ -11,7 +11,7 @@
 #include <string>
 
 // The platform's headers come before Xlib's, whose Expose macro they cannot take.
-#include "platform/Connect.h"
+#include "platform/backends/x11/Connect.h"
 #include "platform/Platform.h"
 #include "platform/shared/TextFace.h"
 #include "platform/Toolkit.h"
@@ -67,7 +67,7 @@ class X11RasterTest : public ::testing::TestWithParam<int> {
     setenv("DISPLAY", server.Name().c_str(), 1);
     setenv("QUARNVIEW_SCALE", std::to_string(scale).c_str(), 1);
     std::string error;
-    ASSERT_TRUE(platform::ConnectDefaultBackend(kSide * 15, kSide * 15, error)) << error;
+    ASSERT_TRUE(platform::x11::Connect(kSide * 15, kSide * 15, error)) << error;
     form = std::make_unique<BoxForm>();
     form->Load();
     form->Show();

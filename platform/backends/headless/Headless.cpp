@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/shared/LinePixels.h"
+#include "platform/shared/Raster.h"
 
 namespace platform::headless {
 
@@ -15,43 +16,17 @@ HeadlessBackend* gHeadless = nullptr;
 
 constexpr double kDay = 86400.0;
 
-void Fill(PixelImage& image, int width, int height, Colour colour) {
-  image.Width = std::max(0, width);
-  image.Height = std::max(0, height);
-  image.Pixels.assign(static_cast<std::size_t>(image.Width) * image.Height, colour);
+const PixelImage* ImageOf(const NativePicture* picture) {
+  return picture ? &static_cast<const HeadlessPicture*>(picture)->Image : nullptr;
 }
 
-void Blit(PixelImage& dst, const NativePicture* picture, int x0, int y0) {
-  if (!picture) return;
-  const auto& src = static_cast<const HeadlessPicture*>(picture)->Image;
-  for (int y = 0; y < src.Height; ++y)
-    for (int x = 0; x < src.Width; ++x) {
-      const int dx = x0 + x, dy = y0 + y;
-      if (dx >= 0 && dy >= 0 && dx < dst.Width && dy < dst.Height)
-        dst.Pixels[static_cast<std::size_t>(dy) * dst.Width + dx] = src.Pixels[static_cast<std::size_t>(y) * src.Width + x];
-    }
-}
-
-void SetPixels(PixelImage& image, const std::vector<PxRect>& runs, Colour colour) {
-  for (const PxRect& run : runs) {
-    const PxRect r = Intersection(run, {0, 0, image.Width, image.Height});
-    for (int y = r.Top; y < r.Bottom; ++y)
-      for (int x = r.Left; x < r.Right; ++x) image.Pixels[static_cast<std::size_t>(y) * image.Width + x] = colour;
-  }
+void Blit(PixelImage& dst, const NativePicture* picture) {
+  if (picture) raster::Blit(dst, *ImageOf(picture), 0, 0);
 }
 
 // The window's own face in the area: its background colour, then its picture.
 void PaintBackground(HeadlessWindow& w, const PxRect& area) {
-  PixelImage& img = w.Pixels;
-  const PxRect r = Intersection(area, {0, 0, img.Width, img.Height});
-  const auto* picture = static_cast<const HeadlessPicture*>(w.Picture);
-  for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = r.Left; x < r.Right; ++x) {
-      Colour c = w.Options.Background;
-      if (picture && x < picture->Image.Width && y < picture->Image.Height)
-        c = picture->Image.Pixels[static_cast<std::size_t>(y) * picture->Image.Width + x];
-      img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = c;
-    }
+  raster::PaintBackground(w.Pixels, ImageOf(w.Picture), w.Options.Background, area);
 }
 
 }  // namespace
@@ -126,7 +101,7 @@ void HeadlessBackend::QueueVisibility(NativeWindow* w, bool visible) { queue_.pu
 void HeadlessBackend::Expose(NativeWindow* w) {
   for (auto& s : surfaces_)
     if (s->Window == w && !s->Options.IsImage && !s->Options.Retained)
-      Fill(s->Pixels, s->Pixels.Width, s->Pixels.Height, s->Options.Background);
+      raster::Fill(s->Pixels, s->Options.Background);
 }
 
 void HeadlessBackend::QueueTerminate() {
@@ -158,7 +133,7 @@ NativeWindow* HeadlessBackend::CreateWindow(const WindowOptions& options) {
   w->Options = options;
   w->Width = options.Width;
   w->Height = options.Height;
-  Fill(w->Pixels, w->Width, w->Height, options.Background);
+  raster::Reset(w->Pixels, w->Width, w->Height, options.Background);
   windows_.push_back(std::move(w));
   return windows_.back().get();
 }
@@ -172,7 +147,7 @@ void HeadlessBackend::ResizeWindow(NativeWindow* w, int width, int height) {
   auto* hw = static_cast<HeadlessWindow*>(w);
   hw->Width = width;
   hw->Height = height;
-  Fill(hw->Pixels, width, height, hw->Options.Background);
+  raster::Reset(hw->Pixels, width, height, hw->Options.Background);
   PaintBackground(*hw, {0, 0, width, height});
 }
 
@@ -207,14 +182,14 @@ void HeadlessBackend::ClearArea(NativeWindow* w, const PxRect& area) {
 }
 
 void HeadlessBackend::FillWindowInk(NativeWindow* w, const std::vector<PxRect>& runs, Colour colour) {
-  SetPixels(static_cast<HeadlessWindow*>(w)->Pixels, runs, colour);
+  raster::FillRuns(static_cast<HeadlessWindow*>(w)->Pixels, runs, colour);
 }
 
 NativeSurface* HeadlessBackend::CreateSurface(NativeWindow* w, const SurfaceOptions& options) {
   auto s = std::make_unique<HeadlessSurface>();
   s->Window = static_cast<HeadlessWindow*>(w);
   s->Options = options;
-  Fill(s->Pixels, options.Place.Right - options.Place.Left, options.Place.Bottom - options.Place.Top, options.Background);
+  raster::Reset(s->Pixels, options.Place.Right - options.Place.Left, options.Place.Bottom - options.Place.Top, options.Background);
   surfaces_.push_back(std::move(s));
   return surfaces_.back().get();
 }
@@ -229,8 +204,8 @@ void HeadlessBackend::PlaceSurface(NativeSurface* s, const PxRect& place, bool v
   hs->Options.Place = place;
   hs->Options.Visible = visible;
   if (resized) {
-    Fill(hs->Pixels, place.Right - place.Left, place.Bottom - place.Top, hs->Options.Background);
-    Blit(hs->Pixels, hs->Picture, 0, 0);
+    raster::Reset(hs->Pixels, place.Right - place.Left, place.Bottom - place.Top, hs->Options.Background);
+    Blit(hs->Pixels, hs->Picture);
   }
 }
 
@@ -242,33 +217,28 @@ void HeadlessBackend::SetSurfaceBackground(NativeSurface* s, Colour colour) {
 void HeadlessBackend::SetSurfacePicture(NativeSurface* s, const NativePicture* picture) {
   auto* hs = static_cast<HeadlessSurface*>(s);
   hs->Picture = picture;
-  if (hs->Options.IsImage) Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Options.Background);
-  Blit(hs->Pixels, picture, 0, 0);
+  if (hs->Options.IsImage) raster::Fill(hs->Pixels, hs->Options.Background);
+  Blit(hs->Pixels, picture);
 }
 
 void HeadlessBackend::ClearSurface(NativeSurface* s) {
   auto* hs = static_cast<HeadlessSurface*>(s);
-  Fill(hs->Pixels, hs->Pixels.Width, hs->Pixels.Height, hs->Options.Background);
+  raster::Fill(hs->Pixels, hs->Options.Background);
   ++hs->Clears;
 }
 
 void HeadlessBackend::DrawLine(NativeSurface* s, int x1, int y1, int x2, int y2, Colour colour) {
   auto* hs = static_cast<HeadlessSurface*>(s);
   hs->Lines.push_back({x1, y1, x2, y2, colour});
-  PixelImage& img = hs->Pixels;
-  for (const auto& [x, y] : LinePixels(x1, y1, x2, y2))
-    if (x >= 0 && y >= 0 && x < img.Width && y < img.Height)
-      img.Pixels[static_cast<std::size_t>(y) * img.Width + x] = colour;
+  raster::DrawLine(hs->Pixels, x1, y1, x2, y2, colour);
 }
 
 void HeadlessBackend::FillSurfaceInk(NativeSurface* s, const std::vector<PxRect>& runs, Colour colour) {
-  SetPixels(static_cast<HeadlessSurface*>(s)->Pixels, runs, colour);
+  raster::FillRuns(static_cast<HeadlessSurface*>(s)->Pixels, runs, colour);
 }
 
 Colour HeadlessBackend::GetPixel(NativeSurface* s, int x, int y) {
-  const PixelImage& img = static_cast<HeadlessSurface*>(s)->Pixels;
-  if (x < 0 || y < 0 || x >= img.Width || y >= img.Height) return -1;
-  return img.Pixels[static_cast<std::size_t>(y) * img.Width + x];
+  return raster::PixelAt(static_cast<HeadlessSurface*>(s)->Pixels, x, y);
 }
 
 void HeadlessBackend::ShowTooltip(NativeWindow*, int, int, const std::string& text) { tooltip_ = text; }

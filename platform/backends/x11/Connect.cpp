@@ -2,16 +2,13 @@
 // that ask the program to end.
 #include "platform/backends/x11/X11Backend.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Connect.h"
-#include "platform/PerfSource.h"
-#include "platform/services/linux/ProcPerfSource.h"
+#include "platform/backends/x11/Connect.h"
+#include "platform/services/linux/Services.h"
 
 namespace platform::x11 {
 
@@ -19,18 +16,8 @@ X11Backend* gLive = nullptr;
 
 namespace {
 
-volatile sig_atomic_t gTerminate = 0;
 int gTrappedError = 0;
 XErrorHandler gPreviousHandler = nullptr;
-
-void OnSignal(int) { gTerminate = 1; }
-
-void InstallSignals() {
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
-}
 
 // Errors outside a trap come from requests on windows that are already gone;
 // Xlib's default handler would end the process, so they are ignored: nothing
@@ -69,19 +56,7 @@ bool ReleaseErrorHandler(Display* dpy) {
   return gTrappedError != 0;
 }
 
-bool TerminateSignalPending() { return gTerminate != 0; }
-
-bool TakeTerminateSignal() {
-  if (!gTerminate) return false;
-  gTerminate = 0;
-  return true;
-}
-
-}  // namespace platform::x11
-
-namespace platform {
-
-bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& error) {
+bool Connect(int largestWidth, int largestHeight, std::string& error) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
     error = "DISPLAY is not set";
@@ -97,17 +72,15 @@ bool ConnectDefaultBackend(int largestWidth, int largestHeight, std::string& err
     error = std::string("display \"") + name + "\" has no TrueColor visual";
     return false;
   }
-  XSetErrorHandler(x11::QuietError);
-  XSetIOErrorHandler(x11::OnIoError);
+  XSetErrorHandler(QuietError);
+  XSetIOErrorHandler(OnIoError);
   const PxSize largest{TwipsToPixels(static_cast<float>(largestWidth)),
-                            TwipsToPixels(static_cast<float>(largestHeight))};
-  auto backend = std::make_unique<x11::X11Backend>(dpy, largest);
-  x11::gLive = backend.get();
+                      TwipsToPixels(static_cast<float>(largestHeight))};
+  auto backend = std::make_unique<X11Backend>(dpy, largest);
+  gLive = backend.get();
   InstallBackend(std::move(backend));
-  static ProcPerfSource perf;
-  SetPerf(&perf);
-  x11::InstallSignals();
+  InstallLinuxServices();
   return true;
 }
 
-}  // namespace platform
+}  // namespace platform::x11

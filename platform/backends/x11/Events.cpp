@@ -7,7 +7,6 @@
 #include <X11/Xutil.h>
 #include <malloc.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,25 +298,9 @@ bool X11Backend::WaitForButton(int ms) {
   }
 }
 
-double X11Backend::MonotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
+double X11Backend::MonotonicSeconds() { return MonotonicClockSeconds(); }
 
-// The fade pass reads the clock for every segment; the local time of day is
-// worked out once a second and the fraction added.
-float X11Backend::SecondsSinceMidnight() {
-  timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
-  if (t.tv_sec != clockSecond_) {
-    tm local{};
-    localtime_r(&t.tv_sec, &local);
-    clockSecond_ = t.tv_sec;
-    clockSecondOfDay_ = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  }
-  return static_cast<float>(clockSecondOfDay_ + t.tv_nsec / 1e9);
-}
+float X11Backend::SecondsSinceMidnight() { return timeOfDay_.SecondsSinceMidnight(); }
 
 namespace {
 

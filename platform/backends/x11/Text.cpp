@@ -6,17 +6,9 @@
 #include <algorithm>
 
 #include "platform/shared/TextFace.h"
+#include "platform/shared/Tooltip.h"
 
 namespace platform::x11 {
-
-namespace {
-
-constexpr Colour kTooltipBack = 0xE1FFFF;  // pale yellow, 0x00BBGGRR
-constexpr Colour kTooltipText = 0x000000;
-constexpr int kTooltipPad = 2;            // picture pixels between the border and the text
-constexpr int kTooltipBelow = 20;         // below the pointer, clear of its shape
-
-}  // namespace
 
 void X11Backend::FillInk(Drawable d, const std::vector<PxRect>& runs, Colour colour) {
   inkRects_.clear();
@@ -60,8 +52,9 @@ void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::stri
                              CWOverrideRedirect | CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &a);
   }
   tooltipText_ = text;
-  tooltipWidth_ = face.Width(text) + 2 * (kTooltipPad + 1);
-  tooltipHeight_ = face.LineHeight() + 2 * (kTooltipPad + 1);
+  const TooltipInk ink = InkTooltip(face, text);
+  tooltipWidth_ = ink.Width;
+  tooltipHeight_ = ink.Height;
   const int width = scale_.ToDevice(tooltipWidth_), height = scale_.ToDevice(tooltipHeight_);
   int left = 0, top = 0;
   Window child;
@@ -79,10 +72,7 @@ void X11Backend::ShowTooltip(NativeWindow* native, int x, int y, const std::stri
 // The one-pixel frame is drawn with the text, so it shows wherever the
 // window's content does (a compositor may draw no X border).
 void X11Backend::PaintTooltip() {
-  const int w = tooltipWidth_, h = tooltipHeight_, inset = kTooltipPad + 1;
-  std::vector<PxRect> runs{{0, 0, w, 1}, {0, h - 1, w, h}, {0, 1, 1, h - 1}, {w - 1, 1, w, h - 1}};
-  ProgramFace().Ink(tooltipText_, inset, inset, runs);
-  FillInk(tooltip_, runs, kTooltipText);
+  FillInk(tooltip_, InkTooltip(ProgramFace(), tooltipText_).Runs, kTooltipText);
 }
 
 void X11Backend::HideTooltip() {

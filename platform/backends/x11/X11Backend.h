@@ -7,6 +7,8 @@
 
 // The toolkit's headers come first: Xlib defines Expose as a macro.
 #include "platform/toolkit/Backend.h"
+#include "platform/services/linux/Services.h"
+#include "platform/services/linux/Signals.h"
 #include "platform/shared/Scale.h"
 
 #include <X11/Xlib.h>
@@ -217,8 +219,7 @@ class X11Backend : public Backend {
   std::string tooltipText_;
   int tooltipWidth_ = 0, tooltipHeight_ = 0;  // picture pixels, frame included
   unsigned long flushedRequest_ = 0;  // XNextRequest at the last flush
-  long clockSecond_ = -1;  // CLOCK_REALTIME second whose local time of day is cached
-  int clockSecondOfDay_ = 0;
+  TimeOfDay timeOfDay_;
 };
 
 // The scale factor this display asks for, cut back to what lets the
@@ -231,10 +232,5 @@ PxRect PrimaryMonitor(Display* dpy);
 // Traps X errors between the two calls; Release syncs and tells whether one came.
 void GrabErrorHandler();
 bool ReleaseErrorHandler(Display* dpy);  // true when an error was trapped
-
-// True once after SIGTERM, SIGINT or SIGHUP arrived.
-bool TakeTerminateSignal();
-// Whether such a signal waits to be taken, without taking it.
-bool TerminateSignalPending();
 
 }  // namespace platform::x11

@@ -1,0 +1,347 @@
+// Quarnview as a native Wayland client of sway, headless, with Xwayland off
+// and no DISPLAY: sway floats it by its one size, the backdrop shows
+// outside the outline and the X11 window's pixels inside it, sharp at
+// output scale 2; it reads out under the pointer, moves by the pointer's
+// drag, commits nothing while on a workspace not shown, ends on sway's
+// close with its log whole, hands a second start to the first, which asks
+// for activation; and it
+// falls back to X11 when the Wayland display cannot be reached.
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "../e2e/Drive.h"
+#include "../e2e/LogRecords.h"
+#include "../e2e/Places.h"
+#include "Compositor.h"
+#include "Outline.h"
+
+namespace e2e {
+
+extern std::string gIsolation;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace places;
+
+constexpr Duration kMapTimeout = 10s;
+constexpr int kMargin = 8;  // of the backdrop around the window, in a grab
+
+// The program's toplevel as sway's tree shows it.
+struct View {
+  std::string Type;  // "floating_con" when floating
+  std::string Name;
+  Geometry Rect;
+  bool Focused = false, Urgent = false;
+};
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The view whose app_id is quarnview in sway's tree (swaymsg -r's JSON), if
+// there is one: a view's own keys run from its "id" to its "app_id", its
+// lists of children being empty.
+bool FindView(const std::string& tree, View& view) {
+  const std::size_t appId = tree.find("\"app_id\": \"quarnview\"");
+  if (appId == std::string::npos) return false;
+  const std::size_t id = tree.rfind("\"id\": ", appId);
+  const std::string own = tree.substr(id, appId - id);
+  std::smatch m;
+  auto field = [&](const char* pattern) { return std::regex_search(own, m, std::regex(pattern)); };
+  if (field(R"re("type": "([a-z_]+)")re")) view.Type = m[1];
+  if (field(R"re("name": "([^"]*)")re")) view.Name = m[1];
+  view.Focused = field(R"re("focused": true)re");
+  view.Urgent = field(R"re("urgent": true)re");
+  if (field(R"re("rect": \{\s*"x": (-?\d+),\s*"y": (-?\d+),\s*"width": (\d+),\s*"height": (\d+))re"))
+    view.Rect = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+  return true;
+}
+
+// Whether a place of the window lies inside the outline but off the plots
+// and the strip, which change as the program samples: where the picture
+// stays as the skin draws it.
+bool Still(int xx, int yy) {
+  const bool inOutline = xx >= 1 && xx < 469 && yy >= 7 && yy < 263;
+  const bool inDesk = xx >= kDesk.X && xx < kDesk.X + kDesk.Width && yy >= kDesk.Y && yy < kDesk.Y + kDesk.Height;
+  const bool inStrip = xx >= kStat.X && xx < kStat.X + kStat.Width && yy >= kStat.Y && yy < kStat.Y + kStat.Height;
+  return inOutline && !inDesk && !inStrip;
+}
+
+// The still pixels of a window's shot at `scale` that differ from the
+// picture's pixel they stand for, the first few named.
+int StillPixelsOtherThan(const Shot& shot, const Shot& picture, int scale, bool report) {
+  int differ = 0;
+  for (int yy = 0; yy < picture.Height; ++yy)
+    for (int xx = 0; xx < picture.Width; ++xx) {
+      if (!Still(xx, yy)) continue;
+      for (int sy = 0; sy < scale; ++sy)
+        for (int sx = 0; sx < scale; ++sx) {
+          const uint32_t seen = shot.At(xx * scale + sx, yy * scale + sy), want = picture.At(xx, yy);
+          if (seen != want && ++differ <= 5 && report)
+            ADD_FAILURE() << std::hex << seen << " instead of " << want << std::dec << " at " << xx << "," << yy
+                          << " (output pixel " << sx << "," << sy << " of it)";
+        }
+    }
+  return differ;
+}
+
+class WaylandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(gIsolation, "");
+    ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
+    fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
+    ASSERT_EQ(sway.Failure(), "");
+  }
+
+  // The copy of the program as a client of sway, its log beside it.
+  Child Launch(const std::string& stderrFile, const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> env = sway.WaylandEnv();
+    env.insert(env.end(), {"XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"});
+    env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return Child::Start(dir.Path() + "/quarnview", env, stderrFile);
+  }
+
+  bool Find(View& view) const { return FindView(sway.SwayQuery("get_tree"), view); }
+
+  // Starts the program and waits for its toplevel in sway's tree.
+  void StartMain(View& view, const std::vector<std::string>& extraEnv = {}) {
+    program = Launch(stderrPath, extraEnv);
+    ASSERT_TRUE(WaitUntil(kMapTimeout, [&] { return Find(view); }))
+        << "no toplevel with app_id quarnview in sway's tree; the program said:\n"
+        << ReadFile(stderrPath).substr(0, 2000);
+  }
+
+  // The window with the backdrop around it, at the output's scale.
+  Shot GrabAround(const View& view) {
+    const Geometry g = view.Rect;
+    return sway.Grab({g.X - kMargin, g.Y - kMargin, g.Width + 2 * kMargin, g.Height + 2 * kMargin});
+  }
+
+  // Waits until sway shows the window's pictures (the samples of the X11
+  // window's skin) and gives the grab of the window then.
+  Shot ExpectPictures(View& view) {
+    Shot shot;
+    auto shows = [&](const PixelSample& s) { return shot.At(s.X, s.Y) == s.Colour; };
+    if (WaitUntil(kSlowly, [&] {
+          if (!Find(view)) return false;
+          shot = sway.Grab(view.Rect);
+          return shot.Width == kWidth && shot.Height == kHeight &&
+                 std::all_of(kPictureSamples.begin(), kPictureSamples.end(), shows);
+        }))
+      return shot;
+    ADD_FAILURE() << "the pictures never showed; the window at " << view.Rect.X << "," << view.Rect.Y << " "
+                  << view.Rect.Width << "x" << view.Rect.Height << ", a grab of " << shot.Width << "x"
+                  << shot.Height;
+    for (const PixelSample& s : kPictureSamples) {
+      if (s.X < shot.Width && s.Y < shot.Height) {
+        EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
+      }
+    }
+    return shot;
+  }
+
+  // The program's requests to commit a surface so far, as WAYLAND_DEBUG=client
+  // writes them to its standard error.
+  int Commits() const { return Count(ReadFile(stderrPath), ".commit()"); }
+
+  void ClickAt(const View& view, int xx, int yy) {
+    sway.PointerAt(view.Rect.X + xx, view.Rect.Y + yy);
+    std::this_thread::sleep_for(200ms);
+    sway.Press();
+    std::this_thread::sleep_for(100ms);
+    sway.Release();
+  }
+
+  TempDir dir;
+  Compositor sway;
+  std::string stderrPath = dir.Path() + "/stderr";
+  Child program;
+};
+
+// Its one size is both the least and the most it takes: sway floats it
+// without a rule of its own.
+TEST_F(WaylandTest, TheToplevelIsQuarnviewFloatingAtItsOwnSize) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
+    return Find(view) && view.Type == "floating_con" && view.Rect.Width == kWidth && view.Rect.Height == kHeight;
+  })) << view.Type << " at " << view.Rect.Width << "x" << view.Rect.Height;
+  EXPECT_EQ(view.Name, "Quarnview");
+}
+
+// Outside the outline the buffer is transparent; inside it the still parts
+// of the picture are, pixel for pixel, those of the X11 window on Xvfb.
+TEST_F(WaylandTest, TheBackdropShowsOutsideTheOutlineAndTheX11WindowsPixelsInside) {
+  Xvfb x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  Child onX = Child::Start(QUARNVIEW_BINARY, {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "QUARNVIEW_SCALE", "GDK_SCALE",
+                                              "XDG_STATE_HOME=" + dir.Path() + "/x11-state"},
+                           dir.Path() + "/x11-stderr");
+  const Window w = x.WaitForWindow("Quarnview", kMapTimeout);
+  ASSERT_NE(w, None) << ReadFile(dir.Path() + "/x11-stderr");
+  ExpectPixels(x, w, kPictureSamples, kSlowly);
+  const Shot onX11 = x.Capture(w, 0, 0, kWidth, kHeight);
+
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  Shot shot;
+  ASSERT_NO_FATAL_FAILURE(shot = ExpectPictures(view));
+  ASSERT_EQ(shot.Width, kWidth);
+  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 1, true), 0);
+  const Shot around = GrabAround(view);
+  ASSERT_FALSE(around.Pixels.empty()) << "grim gave nothing";
+  EXPECT_EQ(NotTheBackdropOutside(around, kMargin, kMargin, true), 0);
+}
+
+TEST_F(WaylandTest, ThePointerOverAPlotBringsAReadoutIntoTheStrip) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
+  const Geometry strip{view.Rect.X + kStat.X, view.Rect.Y + kStat.Y, kStat.Width, kStat.Height};
+  auto inked = [&] {
+    const Shot s = sway.Grab(strip);
+    return std::any_of(s.Pixels.begin(), s.Pixels.end(), [](uint32_t p) { return p != kStripGrey; });
+  };
+  EXPECT_FALSE(inked()) << "a readout before the pointer came";
+  sway.PointerAt(view.Rect.X + kMemZoneX, view.Rect.Y + kMemZoneY);
+  EXPECT_TRUE(WaitUntil(kSlowly, inked)) << "no readout";
+}
+
+// A press on the skin hands the move to sway, which follows the pointer.
+TEST_F(WaylandTest, ADragOnTheSkinMovesTheWindowByThePointersDelta) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
+  const Geometry before = view.Rect;
+  const int px = before.X + kSkinX, py = before.Y + kSkinY;
+  const int dx = 40, dy = 70;
+  sway.PointerAt(px, py);
+  std::this_thread::sleep_for(300ms);
+  sway.Press();
+  std::this_thread::sleep_for(300ms);
+  for (int step = 1; step <= 10; ++step) {  // as a hand moves, not in a jump
+    sway.PointerAt(px + dx * step / 10, py + dy * step / 10);
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  sway.Release();
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] {
+    return Find(view) && view.Rect.X == before.X + dx && view.Rect.Y == before.Y + dy;
+  })) << "from " << before.X << "," << before.Y << " to " << view.Rect.X << "," << view.Rect.Y;
+}
+
+// Each picture pixel is a whole 2 x 2 block of the output, no pixel of it
+// blended with its neighbours', drawn by the program into a buffer twice
+// the size (sway's pixman would give the same blocks from a buffer at 1x).
+TEST_F(WaylandTest, AtOutputScaleTwoEachPixelIsAWhole2x2BlockOfThe1xPicture) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
+  Shot at1x;
+  ASSERT_NO_FATAL_FAILURE(at1x = ExpectPictures(view));
+  // The layout shrinks to 640 x 360: the window is brought back onto it.
+  ASSERT_TRUE(sway.SwayCommand("output HEADLESS-1 scale 2"));
+  ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] move position center"));
+  static const std::regex twiceTheSize("create_buffer\\(new id wl_buffer@\\d+, \\d+, " + std::to_string(2 * kWidth) +
+                                       ", " + std::to_string(2 * kHeight) + ",");
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(ReadFile(stderrPath), twiceTheSize); }))
+      << "no buffer of " << 2 * kWidth << "x" << 2 * kHeight;
+  Shot at2x;
+  if (WaitUntil(kSlowly, [&] {
+        at2x = Find(view) ? sway.Grab(view.Rect) : Shot{};
+        return view.Rect.Width == kWidth && at2x.Width == 2 * kWidth && at2x.Height == 2 * kHeight &&
+               StillPixelsOtherThan(at2x, at1x, 2, false) == 0;
+      }))
+    return;
+  ASSERT_EQ(view.Rect.Width, kWidth) << "the window's logical size changed";
+  ASSERT_EQ(at2x.Width, 2 * kWidth) << "grim's picture is not at scale 2";
+  EXPECT_EQ(StillPixelsOtherThan(at2x, at1x, 2, true), 0);
+}
+
+// sway sends no frame callbacks to a surface on a workspace not shown: the
+// program then commits nothing, and once shown again it draws.
+TEST_F(WaylandTest, OnAWorkspaceNotShownNothingIsCommittedAndShownAgainItDraws) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
+  const int shown = Commits();
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Commits() > shown; })) << "no commit while shown";
+  ASSERT_TRUE(sway.SwayCommand("workspace 2"));
+  std::this_thread::sleep_for(1s);  // a frame under way when it went may still come
+  const int hidden = Commits();
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(Commits(), hidden) << "committed while on a workspace not shown";
+  ASSERT_TRUE(sway.SwayCommand("workspace 1"));
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Commits() > hidden; })) << "no commit once shown again";
+  ExpectPictures(view);
+}
+
+// sway's close is the toplevel's close event: the log is closed, every
+// line whole, and the program ends with status 0.
+TEST_F(WaylandTest, SwaysCloseEndsTheProgramWithStatusZeroAndTheLogWhole) {
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
+  ClickAt(view, kRec.CentreX(), kRec.CentreY());
+  const std::string log = dir.Path() + "/monitor.log";
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Count(ReadFile(log), "\r\n") > 2; })) << "no record in the log";
+  ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] kill"));
+  EXPECT_EQ(program.WaitExit(kSlowly), 0) << ReadFile(stderrPath);
+  static const std::regex record(R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \](\[ -?\d+ Кбайт \]){3})");
+  int records = 0;
+  ForEachRecord(ReadFile(log), record, "the header", [&](const std::smatch&) { ++records; });
+  EXPECT_GT(records, 0);
+}
+
+// What sway does with a window's request for activation
+// (focus_on_window_activation): by default it marks the window urgent.
+struct ActivationCase {
+  const char* Setting;
+  bool View::*Shows;
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.Setting; }
+
+class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {};
+
+// A second start ends with status 0 and makes no second window; the first,
+// behind a window that took the focus since, asks sway for activation.
+TEST_P(SecondStartTest, EndsWithStatusZeroAndTheFirstAsksForActivation) {
+  ASSERT_TRUE(sway.SwayCommand(std::string("focus_on_window_activation ") + GetParam().Setting));
+  View view;
+  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
+  Child other = Child::Start("weston-flower", sway.WaylandEnv(), dir.Path() + "/other-stderr");
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && !view.Focused; }))
+      << "the other window took no focus: " << ReadFile(dir.Path() + "/other-stderr");
+  ASSERT_FALSE(view.Urgent);
+  Child second = Launch(dir.Path() + "/second-stderr");
+  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(dir.Path() + "/second-stderr");
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && view.*GetParam().Shows; }))
+      << "the first is neither focused nor urgent";
+  EXPECT_EQ(Count(sway.SwayQuery("get_tree"), "\"app_id\": \"quarnview\""), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
+                         ::testing::Values(ActivationCase{"urgent", &View::Urgent},
+                                           ActivationCase{"focus", &View::Focused}),
+                         [](const auto& info) { return std::string(info.param.Setting); });
+
+// With the Wayland display out of reach, the program is an X11 client.
+TEST_F(WaylandTest, WithTheWaylandDisplayOutOfReachTheWindowComesUpOnX11) {
+  Xvfb x;
+  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+  program = Launch(stderrPath, {"WAYLAND_DISPLAY=wayland-missing", "DISPLAY=" + x.Name()});
+  EXPECT_NE(x.WaitForWindow("Quarnview", kMapTimeout), None) << ReadFile(stderrPath);
+  View view;
+  EXPECT_FALSE(Find(view)) << "a toplevel on sway";
+}
+
+}  // namespace
+}  // namespace e2e

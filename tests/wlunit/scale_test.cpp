@@ -1,0 +1,68 @@
+// The factor a Wayland window is drawn at and the size its surface takes.
+#include <gtest/gtest.h>
+
+#include "platform/backends/wayland/Scale.h"
+
+namespace {
+
+using platform::wayland::FitSurface;
+using platform::wayland::OutputFacts;
+using platform::wayland::WindowScale;
+
+constexpr platform::PxSize kWindow{479, 273};
+
+TEST(WaylandScaleTest, OwnSettingThenPreferredScaleThenTheLargestOutputFittingTheSmallest) {
+  const struct {
+    const char* Own;
+    int Preferred120;
+    bool Viewport;
+    std::vector<OutputFacts> Outputs;
+    int Scale;
+  } cases[] = {
+      {nullptr, 0, false, {}, 1},
+      {nullptr, 0, false, {{2, 1920, 1080}}, 2},
+      {nullptr, 0, false, {{1, 1920, 1080}, {2, 3840, 2160}}, 2},
+      {nullptr, 180, true, {{2, 1920, 1080}}, 2},   // 1.5 rounds up
+      {nullptr, 150, true, {{2, 1920, 1080}}, 1},   // 1.25 rounds down
+      {nullptr, 0, false, {{0, 1920, 1080}}, 1},    // a scale of 0 is 1
+      {nullptr, 0, false, {{1000, 9999, 9999}}, 4}, // and a huge one 4
+      {"3", 0, false, {{1, 1920, 1080}}, 3},
+      {"3", 240, true, {{2, 1920, 1080}}, 3},       // 1437 x 819 shown at 2: 719 x 410
+      {"3", 0, false, {{2, 1920, 1080}}, 2},        // 3 is no whole buffer scale at 2: 1437 x 819 on 960 x 540
+      {"9", 0, false, {{2, 1920, 1080}}, 2},        // not 1 to 4: ignored
+      {"2", 0, false, {{1, 640, 512}}, 1},          // 958 x 546 does not fit 640 x 512
+      {"2", 0, false, {{2, 1280, 1024}}, 2},        // 479 x 273 on the 640 x 512 desktop
+      {"4", 0, false, {{2, 1280, 1024}}, 2},        // 958 x 546 would not
+      {nullptr, 0, false, {{3, 1024, 768}}, 3},     // fits at none: smallest at the output's own
+      {nullptr, 0, false, {{2, 0, 0}}, 2},          // no mode told: no cut
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WindowScale(c.Own, c.Preferred120, c.Viewport, c.Outputs, kWindow), c.Scale)
+        << (c.Own ? c.Own : "-") << " " << c.Preferred120 << " " << c.Outputs.size();
+}
+
+TEST(WaylandScaleTest, TheSurfaceShowsEachBufferPixelAsOneOutputPixelWhereItCan) {
+  const struct {
+    int S, Preferred120;
+    bool Viewport;
+    int OutputScale, BufferScale, Width, Height;
+  } cases[] = {
+      {1, 0, false, 1, 1, 479, 273},
+      {2, 0, false, 2, 2, 479, 273},
+      {2, 0, false, 1, 1, 958, 546},   // QUARNVIEW_SCALE=2 on a 1x output: twice as large
+      {3, 0, false, 2, 1, 1437, 819},  // no whole buffer scale fits
+      {4, 0, false, 2, 2, 958, 546},
+      {2, 0, false, 0, 1, 958, 546},   // output not known
+      {2, 0, false, 1000, 1, 958, 546},
+      {2, 180, true, 2, 1, 639, 364},  // 1.5 under a viewport: 958 / 1.5
+      {2, 0, true, 2, 1, 479, 273},    // a viewport, no preferred scale yet
+  };
+  for (const auto& c : cases) {
+    const auto fit = FitSurface(c.S, c.Preferred120, c.Viewport, kWindow.Width, kWindow.Height, c.OutputScale);
+    EXPECT_EQ(fit.BufferScale, c.BufferScale) << c.S << " " << c.OutputScale;
+    EXPECT_EQ(fit.Width, c.Width) << c.S << " " << c.OutputScale;
+    EXPECT_EQ(fit.Height, c.Height) << c.S << " " << c.OutputScale;
+  }
+}
+
+}  // namespace
