@@ -31,6 +31,9 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  // The tests' servers are their own: a Wayland session they run in is not
+  // handed down (the program would take it); a child that wants one is given it.
+  unsetenv("WAYLAND_DISPLAY");
   for (const std::string& e : env) {
     const auto eq = e.find('=');
     if (eq == std::string::npos) unsetenv(e.c_str());

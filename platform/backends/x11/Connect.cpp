@@ -1,5 +1,4 @@
-// Opening the display, the X error and IO error handlers, and the signals
-// that ask the program to end.
+// Opening the display, and the X error and IO error handlers.
 #include "platform/backends/x11/X11Backend.h"
 
 #include <unistd.h>
