@@ -49,6 +49,27 @@ constexpr const char* kSwayUser = "quarnview-test";
   ExecWith(argv, env);
 }
 
+const char* NameOf(Compositor::Kind kind) {
+  constexpr const char* kNames[] = {"mutter", "weston", "kwin", "sway"};
+  return kNames[static_cast<int>(kind)];
+}
+
+// Every process whose environment holds `entry`: a compositor's helpers
+// that left its process group (sway starts its programs in sessions of
+// their own) carry its runtime directory.
+std::vector<pid_t> ProcessesWith(const std::string& entry) {
+  std::vector<pid_t> found;
+  const std::string needle = '\0' + entry + '\0';
+  std::error_code error;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", error)) {
+    const std::string pid = e.path().filename();
+    if (pid.find_first_not_of("0123456789") == std::string::npos &&
+        ('\0' + ReadFile("/proc/" + pid + "/environ")).find(needle) != std::string::npos)
+      found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
 // The one mapped top-level window of the outer server: the compositor's.
 bool FindOutput(Xvfb& outer, Geometry& output) {
   Window root, parent, *kids = nullptr;
@@ -102,13 +123,13 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
     Fail("cannot fork");
     return;
   }
-  if (kind == Kind::Sway && !AskSwayForDisplay(announcedIn)) return;
   std::smatch m;
   std::string text;
-  if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); })) {
+  const bool asked = kind != Kind::Sway || AskSwayForDisplay(announcedIn);
+  if (asked && !WaitWhileRunning([&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); }))
     Fail("no Xwayland display announced");
-    return;
-  }
+  if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before its Xwayland came up\n" + failure_;
+  if (!failure_.empty()) return;
   xDisplay_ = m[1];
   if (kind == Kind::Mutter) {
     glob_t found{};
@@ -179,7 +200,7 @@ bool Compositor::PrepareSway(std::vector<std::string>& env, std::string& announc
 // listens, it is asked to start one that writes DISPLAY down, after letting
 // this process's user into a server that is another user's.
 bool Compositor::AskSwayForDisplay(const std::string& announcedIn) {
-  if (!WaitUntil(kStartTimeout, [&] {
+  if (!WaitWhileRunning([&] {
         glob_t found{};
         if (glob((runtime_ + "/sway-ipc.*.sock").c_str(), 0, nullptr, &found) == 0 && found.gl_pathc > 0)
           swaySocket_ = found.gl_pathv[0];
@@ -211,12 +232,19 @@ std::string Compositor::SwayQuery(const std::string& type) const {
   return swaymsg.WaitExit(kStartTimeout) == 0 ? ReadFile(answer) : "";
 }
 
+template <typename Ready>
+bool Compositor::WaitWhileRunning(Ready ready) {
+  WaitUntil(kStartTimeout, [&] { return ready() || (ended_ = waitpid(group_, nullptr, WNOHANG) == group_); });
+  return !ended_ && ready();
+}
+
 Compositor::~Compositor() {
   if (group_ <= 0) return;
   kill(-group_, SIGTERM);
-  for (int i = 0; i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; !ended_ && i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
   kill(-group_, SIGKILL);
-  waitpid(group_, nullptr, WNOHANG);
+  for (pid_t helper : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) kill(helper, SIGKILL);
+  if (!ended_) waitpid(group_, nullptr, WNOHANG);
 }
 
 bool Compositor::Fail(const std::string& why) {
@@ -268,20 +296,64 @@ bool KeepReachable(int oldTmp, const std::string& path) {
   return mkdir(place.c_str(), 0700) == 0 && mount(source.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
 }
 
+// Makes every mount of the new namespace private, so that what the tests
+// mount there goes nowhere else. In a chroot / is a directory of some mount
+// and no change of propagation can name it; binding / onto itself is no way
+// round, as the bind, and the /tmp then mounted on it, go back out to that
+// mount's peers (the machine's own). So the namespace's root is reached from
+// outside the chroot, made private with all below it, and the chroot entered
+// again.
+bool MakeMountsPrivate() {
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return true;
+  if (errno != EINVAL) return false;
+  const int chrootDir = open("/", O_PATH | O_DIRECTORY);
+  if (chrootDir < 0) return false;
+  // Rooted one directory down, the working directory lies outside the root
+  // and ".." climbs to the namespace's root, where "." and ".." are one.
+  bool ok = chdir("/") == 0 && chroot("/tmp") == 0;
+  struct stat here{}, up{};
+  while (ok && stat(".", &here) == 0 && stat("..", &up) == 0 && (here.st_dev != up.st_dev || here.st_ino != up.st_ino))
+    ok = chdir("..") == 0;
+  ok = ok && chroot(".") == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  const bool back = fchdir(chrootDir) == 0 && chroot(".") == 0 && chdir("/") == 0;
+  const int error = errno;
+  close(chrootDir);
+  errno = error;
+  return ok && back;
+}
+
+// A private mount namespace: as root, or else in a user namespace of its
+// own (which the kernel refuses to a chrooted process), or in one anyway
+// where root may not make the other (a container's root without the rights).
+bool IntoMountNamespace() {
+  if (geteuid() != 0) return IntoUserNamespace() && unshare(CLONE_NEWNS) == 0;
+  return unshare(CLONE_NEWNS) == 0 || (errno == EPERM && IntoUserNamespace() && unshare(CLONE_NEWNS) == 0);
+}
+
+// The private /tmp; false, and the one before it still there, when it cannot be had.
+bool PrivateTmp() {
+  const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
+  bool ok = oldTmp >= 0 && mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") == 0;
+  if (ok && !KeepReachable(oldTmp, QUARNVIEW_BINARY)) {
+    const int error = errno;
+    umount2("/tmp", MNT_DETACH);
+    errno = error;
+    ok = false;
+  }
+  if (oldTmp >= 0) close(oldTmp);
+  return ok;
+}
+
 }  // namespace
 
+// Each step that fails leaves what came before it as good as the machine's
+// own: a namespace no other mounts in, a /tmp no other writes to.
 std::string Isolate() {
-  if (geteuid() != 0 && !IntoUserNamespace())
-    return std::string("cannot make a user namespace: ") + std::strerror(errno);
-  if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID) != 0)
-    return std::string("cannot make private namespaces (unshare: ") + std::strerror(errno) + ")";
-  const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
-    return std::string("cannot mount a private /tmp: ") + std::strerror(errno);
-  if (!KeepReachable(oldTmp, QUARNVIEW_BINARY))
-    return std::string("cannot keep the program's directory under the private /tmp: ") + std::strerror(errno);
-  close(oldTmp);
+  auto why = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+  if (!IntoMountNamespace()) return why("no mount namespace to be had");
+  if (!MakeMountsPrivate()) return why("cannot make the mounts private");
+  if (!PrivateTmp()) return why("cannot mount a private /tmp with the program reachable");
+  if (unshare(CLONE_NEWNET | CLONE_NEWPID) != 0) return why("no network and process namespaces to be had");
   // The tests run in the namespace's first process; when it ends, so does
   // everything it started. This one waits and hands on its status.
   const pid_t tests = fork();
