@@ -54,6 +54,16 @@ const char* NameOf(Compositor::Kind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
+// The first Wayland socket name of a runtime directory that neither a socket
+// nor a lock file holds: given to the compositors that take one, where sway
+// takes that name by itself.
+std::string FreeWaylandName(const std::string& runtime) {
+  for (int n = 0;; ++n) {
+    const std::string name = "wayland-" + std::to_string(n), path = runtime + "/" + name;
+    if (access(path.c_str(), F_OK) != 0 && access((path + ".lock").c_str(), F_OK) != 0) return name;
+  }
+}
+
 // Every process whose environment holds `entry`: a compositor's helpers
 // that left its process group (sway starts its programs in sessions of
 // their own) carry its runtime directory.
@@ -99,22 +109,26 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
   std::vector<std::string> env{"DISPLAY=" + outer.Name(), "XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_,
                                "WAYLAND_DISPLAY", "XAUTHORITY"};
   std::vector<std::string> argv;
+  const std::string socket = FreeWaylandName(runtime_);
   std::regex announced("(:[0-9]+)");
-  std::string announcedIn = log_;  // where the compositor names its Xwayland display
+  // Each compositor takes its Xwayland's display number itself, passing over
+  // those a lock file or socket holds (none takes one from outside but kwin,
+  // and kwin only with the sockets made for it), and names it here.
+  std::string announcedIn = log_;
   if (kind == Kind::Mutter) {
     // Mutter wants a session bus; its screen is one monitor of the tests' size.
     env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kScreenWidth) + "x" +
                   std::to_string(kScreenHeight));
-    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested"};
+    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested", "--wayland-display=" + socket};
     announced = std::regex("Using public X11 display (:[0-9]+)");
   } else if (kind == Kind::Weston) {
-    argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
+    argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0", "--socket=" + socket,
             "--width=" + std::to_string(kNestedWidth), "--height=" + std::to_string(kNestedHeight)};
     announced = std::regex("xserver listening on display (:[0-9]+)");
   } else if (kind == Kind::Sway) {
     if (!PrepareSway(env, announcedIn)) return;
     argv = {"sway"};
-  } else if (!PrepareKwin(outer, argv, env, announcedIn)) {
+  } else if (!PrepareKwin(outer, socket, argv, env, announcedIn)) {
     return;
   }
   group_ = fork();
@@ -158,8 +172,8 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
 // names its Xwayland display in no log: once Xwayland is up it starts the
 // programs given to it with DISPLAY set, and the one given here writes
 // DISPLAY down.
-bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env,
-                             std::string& announcedIn) {
+bool Compositor::PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
+                             std::vector<std::string>& env, std::string& announcedIn) {
   const std::string kwin = runtime_ + "/kwin_wayland", announce = runtime_ + "/announce";
   announcedIn = runtime_ + "/display";
   std::error_code error;
@@ -172,7 +186,7 @@ bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, 
   // Its OpenGL scene needs a way to bind pixmaps that software Mesa lacks,
   // and would fall back to QPainter after failing: QPainter from the start.
   env.push_back("KWIN_COMPOSE=Q");
-  argv = {"dbus-run-session", "--", kwin, "--x11-display", outer.Name(),
+  argv = {"dbus-run-session", "--", kwin, "--x11-display", outer.Name(), "--socket", socket,
           "--xwayland", "--width", std::to_string(kNestedWidth), "--height", std::to_string(kNestedHeight),
           "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", announce};
   return true;

@@ -48,7 +48,8 @@ class Compositor {
   template <typename Ready>
   bool WaitWhileRunning(Ready ready);
   // kwin's command line and environment; false when it cannot run.
-  bool PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env, std::string& announcedIn);
+  bool PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
+                   std::vector<std::string>& env, std::string& announcedIn);
   // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
   bool PrepareSway(std::vector<std::string>& env, std::string& announcedIn);
   bool AskSwayForDisplay(const std::string& announcedIn);
