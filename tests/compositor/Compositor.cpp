@@ -49,6 +49,7 @@ constexpr const char* kSwayUser = "quarnview-test";
   ExecWith(argv, env);
 }
 
+// For what a case says.
 const char* NameOf(Compositor::Kind kind) {
   constexpr const char* kNames[] = {"mutter", "weston", "kwin", "sway"};
   return kNames[static_cast<int>(kind)];
@@ -320,8 +321,8 @@ bool KeepReachable(int oldTmp, const std::string& path) {
 bool MakeMountsPrivate() {
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return true;
   if (errno != EINVAL) return false;
-  const int chrootDir = open("/", O_PATH | O_DIRECTORY);
-  if (chrootDir < 0) return false;
+  const int chrootDir = open("/", O_PATH | O_DIRECTORY), workDir = open(".", O_PATH | O_DIRECTORY);
+  if (chrootDir < 0 || workDir < 0) return false;
   // Rooted one directory down, the working directory lies outside the root
   // and ".." climbs to the namespace's root, where "." and ".." are one.
   bool ok = chdir("/") == 0 && chroot("/tmp") == 0;
@@ -329,9 +330,10 @@ bool MakeMountsPrivate() {
   while (ok && stat(".", &here) == 0 && stat("..", &up) == 0 && (here.st_dev != up.st_dev || here.st_ino != up.st_ino))
     ok = chdir("..") == 0;
   ok = ok && chroot(".") == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  const bool back = fchdir(chrootDir) == 0 && chroot(".") == 0 && chdir("/") == 0;
+  const bool back = fchdir(chrootDir) == 0 && chroot(".") == 0 && fchdir(workDir) == 0;
   const int error = errno;
   close(chrootDir);
+  close(workDir);
   errno = error;
   return ok && back;
 }
