@@ -77,6 +77,38 @@ std::string Found(const std::string& pattern) {
   return path;
 }
 
+// For what a case says.
+const char* NameOf(Compositor::Kind kind) {
+  constexpr const char* kNames[] = {"mutter", "weston", "kwin", "sway"};
+  return kNames[static_cast<int>(kind)];
+}
+
+// The first Wayland socket name of a runtime directory that neither a socket
+// nor a lock file holds: given to the compositors that take one, where sway
+// takes that name by itself.
+std::string FreeWaylandName(const std::string& runtime) {
+  for (int n = 0;; ++n) {
+    const std::string name = "wayland-" + std::to_string(n), path = runtime + "/" + name;
+    if (access(path.c_str(), F_OK) != 0 && access((path + ".lock").c_str(), F_OK) != 0) return name;
+  }
+}
+
+// Every process whose environment holds `entry`: a compositor's helpers
+// that left its process group (sway starts its programs in sessions of
+// their own) carry its runtime directory.
+std::vector<pid_t> ProcessesWith(const std::string& entry) {
+  std::vector<pid_t> found;
+  const std::string needle = '\0' + entry + '\0';
+  std::error_code error;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", error)) {
+    const std::string pid = e.path().filename();
+    if (pid.find_first_not_of("0123456789") == std::string::npos &&
+        ('\0' + ReadFile("/proc/" + pid + "/environ")).find(needle) != std::string::npos)
+      found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
 }  // namespace
 
 bool Compositor::MakeRuntime() {
@@ -97,15 +129,19 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
                                "WAYLAND_DISPLAY", "XAUTHORITY"};
   std::vector<std::string> argv;
   std::regex announced("(:[0-9]+)");
-  std::string announcedIn = log_;  // where the compositor names its Xwayland display
+  const std::string socket = FreeWaylandName(runtime_);
+  // Each compositor takes its Xwayland's display number itself, passing over
+  // those a lock file or socket holds (none takes one from outside but kwin,
+  // and kwin only with the sockets made for it), and names it here.
+  std::string announcedIn = log_;
   if (kind == Kind::Mutter) {
     // Mutter wants a session bus; its screen is one monitor of the tests' size.
     env.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(kScreenWidth) + "x" +
                   std::to_string(kScreenHeight));
-    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested"};
+    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--nested", "--wayland-display=" + socket};
     announced = std::regex("Using public X11 display (:[0-9]+)");
   } else if (kind == Kind::Weston) {
-    argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0",
+    argv = {"weston", "--backend=x11-backend.so", "--xwayland", "--idle-time=0", "--socket=" + socket,
             "--width=" + std::to_string(kNestedWidth), "--height=" + std::to_string(kNestedHeight)};
     announced = std::regex("xserver listening on display (:[0-9]+)");
   } else if (kind == Kind::Sway) {
@@ -113,18 +149,18 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
     announcedIn = runtime_ + "/display";
     env.insert(env.end(), {"WLR_BACKENDS=x11", "WLR_RENDERER=pixman"});
     argv = {"sway"};
-  } else if (!PrepareKwin(outer, argv, env, announcedIn)) {
+  } else if (!PrepareKwin(outer, socket, argv, env, announcedIn)) {
     return;
   }
   Run(argv, env);
   if (group_ < 0) return;
-  if (kind == Kind::Sway && !(WaitForSwaySocket() && AskSwayForDisplay(announcedIn))) return;
   std::smatch m;
   std::string text;
-  if (!WaitUntil(kStartTimeout, [&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); })) {
+  const bool asked = kind != Kind::Sway || (WaitForSwaySocket() && AskSwayForDisplay(announcedIn));
+  if (asked && !WaitWhileRunning([&] { return std::regex_search(text = ReadFile(announcedIn), m, announced); }))
     Fail("no Xwayland display announced");
-    return;
-  }
+  if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before its Xwayland came up\n" + failure_;
+  if (!failure_.empty()) return;
   xDisplay_ = m[1];
   if (kind == Kind::Mutter) xauthority_ = Found(runtime_ + "/.mutter-Xwaylandauth.*");
   // This process's own connections to Xwayland need the same authority.
@@ -148,8 +184,8 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
 // names its Xwayland display in no log: once Xwayland is up it starts the
 // programs given to it with DISPLAY set, and the one given here writes
 // DISPLAY down.
-bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env,
-                             std::string& announcedIn) {
+bool Compositor::PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
+                             std::vector<std::string>& env, std::string& announcedIn) {
   const std::string kwin = runtime_ + "/kwin_wayland", announce = runtime_ + "/announce";
   announcedIn = runtime_ + "/display";
   std::error_code error;
@@ -162,7 +198,7 @@ bool Compositor::PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, 
   // Its OpenGL scene needs a way to bind pixmaps that software Mesa lacks,
   // and would fall back to QPainter after failing: QPainter from the start.
   env.push_back("KWIN_COMPOSE=Q");
-  argv = {"dbus-run-session", "--", kwin, "--x11-display", outer.Name(),
+  argv = {"dbus-run-session", "--", kwin, "--x11-display", outer.Name(), "--socket", socket,
           "--xwayland", "--width", std::to_string(kNestedWidth), "--height", std::to_string(kNestedHeight),
           "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", announce};
   return true;
@@ -182,7 +218,7 @@ bool Compositor::PrepareSway() {
 }
 
 bool Compositor::WaitForSwaySocket() {
-  return WaitUntil(kStartTimeout, [&] { return !(swaySocket_ = Found(runtime_ + "/sway-ipc.*.sock")).empty(); }) ||
+  return WaitWhileRunning([&] { return !(swaySocket_ = Found(runtime_ + "/sway-ipc.*.sock")).empty(); }) ||
          Fail("sway never listened for its messages");
 }
 
@@ -300,13 +336,20 @@ void Compositor::PointerAt(int x, int y) {
 void Compositor::Press() { EXPECT_TRUE(Point("press")) << failure_; }
 void Compositor::Release() { EXPECT_TRUE(Point("release")) << failure_; }
 
+template <typename Ready>
+bool Compositor::WaitWhileRunning(Ready ready) {
+  WaitUntil(kStartTimeout, [&] { return ready() || (ended_ = waitpid(group_, nullptr, WNOHANG) == group_); });
+  return !ended_ && ready();
+}
+
 Compositor::~Compositor() {
   if (pointerRequests_ >= 0) close(pointerRequests_);
   if (group_ <= 0) return;
   kill(-group_, SIGTERM);
-  for (int i = 0; i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; !ended_ && i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
   kill(-group_, SIGKILL);
-  waitpid(group_, nullptr, WNOHANG);
+  for (pid_t helper : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) kill(helper, SIGKILL);
+  if (!ended_) waitpid(group_, nullptr, WNOHANG);
 }
 
 bool Compositor::Fail(const std::string& why) {
@@ -358,25 +401,70 @@ bool KeepReachable(int oldTmp, const std::string& path) {
   return mkdir(place.c_str(), 0700) == 0 && mount(source.c_str(), place.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
 }
 
+// Makes every mount of the new namespace private, so that what the tests
+// mount there goes nowhere else. In a chroot / is a directory of some mount
+// and no change of propagation can name it; binding / onto itself is no way
+// round, as the bind, and the /tmp then mounted on it, go back out to that
+// mount's peers (the machine's own). So the namespace's root is reached from
+// outside the chroot, made private with all below it, and the chroot entered
+// again.
+bool MakeMountsPrivate() {
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return true;
+  if (errno != EINVAL) return false;
+  const int chrootDir = open("/", O_PATH | O_DIRECTORY), workDir = open(".", O_PATH | O_DIRECTORY);
+  if (chrootDir < 0 || workDir < 0) return false;
+  // Rooted one directory down, the working directory lies outside the root
+  // and ".." climbs to the namespace's root, where "." and ".." are one.
+  bool ok = chdir("/") == 0 && chroot("/tmp") == 0;
+  struct stat here{}, up{};
+  while (ok && stat(".", &here) == 0 && stat("..", &up) == 0 && (here.st_dev != up.st_dev || here.st_ino != up.st_ino))
+    ok = chdir("..") == 0;
+  ok = ok && chroot(".") == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  const bool back = fchdir(chrootDir) == 0 && chroot(".") == 0 && fchdir(workDir) == 0;
+  const int error = errno;
+  close(chrootDir);
+  close(workDir);
+  errno = error;
+  return ok && back;
+}
+
+// A private mount namespace: as root, or else in a user namespace of its
+// own (which the kernel refuses to a chrooted process), or in one anyway
+// where root may not make the other (a container's root without the rights).
+bool IntoMountNamespace() {
+  if (geteuid() != 0) return IntoUserNamespace() && unshare(CLONE_NEWNS) == 0;
+  return unshare(CLONE_NEWNS) == 0 || (errno == EPERM && IntoUserNamespace() && unshare(CLONE_NEWNS) == 0);
+}
+
+// The private /tmp; false, and the one before it still there, when it cannot be had.
+bool PrivateTmp() {
+  const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
+  bool ok = oldTmp >= 0 && mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") == 0;
+  if (ok && !KeepReachable(oldTmp, QUARNVIEW_BINARY)) {
+    const int error = errno;
+    umount2("/tmp", MNT_DETACH);
+    errno = error;
+    ok = false;
+  }
+  if (oldTmp >= 0) close(oldTmp);
+  return ok;
+}
+
 }  // namespace
 
+// Each step that fails leaves what came before it as good as the machine's
+// own: a namespace no other mounts in, a /tmp no other writes to.
 std::string Isolate() {
-  if (geteuid() != 0 && !IntoUserNamespace())
-    return std::string("cannot make a user namespace: ") + std::strerror(errno);
-  if (unshare(CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWPID) != 0)
-    return std::string("cannot make private namespaces (unshare: ") + std::strerror(errno) + ")";
-  const int oldTmp = open("/tmp", O_PATH | O_DIRECTORY);
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
-    return std::string("cannot mount a private /tmp: ") + std::strerror(errno);
+  auto why = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+  if (!IntoMountNamespace()) return why("no mount namespace to be had");
+  if (!MakeMountsPrivate()) return why("cannot make the mounts private");
+  if (!PrivateTmp()) return why("cannot mount a private /tmp with the program reachable");
   // Every namespace's X servers number themselves from :0, and each writes
   // its compiled keymap to /var/lib/xkb/server-<display>.xkm: shared, two
   // cases starting together would take each other's file.
   if (access("/var/lib/xkb", F_OK) == 0 && mount("tmpfs", "/var/lib/xkb", "tmpfs", 0, "mode=0755") != 0)
-    return std::string("cannot mount a private /var/lib/xkb: ") + std::strerror(errno);
-  if (!KeepReachable(oldTmp, QUARNVIEW_BINARY))
-    return std::string("cannot keep the program's directory under the private /tmp: ") + std::strerror(errno);
-  close(oldTmp);
+    return why("cannot mount a private /var/lib/xkb");
+  if (unshare(CLONE_NEWNET | CLONE_NEWPID) != 0) return why("no network and process namespaces to be had");
   // The tests run in the namespace's first process; when it ends, so does
   // everything it started. This one waits and hands on its status.
   const pid_t tests = fork();

@@ -34,6 +34,8 @@ class Compositor {
 
   // Empty when it came up; else what went wrong, with its output.
   const std::string& Failure() const { return failure_; }
+  // Whether it ended before it came up: it cannot run where the tests do.
+  bool Ended() const { return ended_; }
   std::string Printed() const { return ReadFile(log_); }  // its output so far
   const std::string& XDisplay() const { return xDisplay_; }
   // What a client of its Xwayland needs: DISPLAY and, for mutter, XAUTHORITY.
@@ -60,8 +62,12 @@ class Compositor {
 
  private:
   bool Fail(const std::string& why);
+  // Waits until `ready` holds or the compositor has ended; false then, or on timeout.
+  template <typename Ready>
+  bool WaitWhileRunning(Ready ready);
   // kwin's command line and environment; false when it cannot run.
-  bool PrepareKwin(const Xvfb& outer, std::vector<std::string>& argv, std::vector<std::string>& env, std::string& announcedIn);
+  bool PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
+                   std::vector<std::string>& env, std::string& announcedIn);
   // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
   bool MakeRuntime();
   void Run(const std::vector<std::string>& argv, const std::vector<std::string>& env);
@@ -78,13 +84,16 @@ class Compositor {
   int pointerRequests_ = -1;    // the FIFO it reads
   uid_t uid_ = 0;           // who the compositor runs as: this process's user but for sway as root
   gid_t gid_ = 0;
+  bool ended_ = false;
   Geometry output_;
 };
 
 // Joins a private mount, network and process namespace with its own /tmp,
-// before any test: a compositor picks its display numbers from a fixed
-// range and would meet other servers' sockets there, and every process a
-// test leaves behind ends with the namespace. Returns what went wrong, or "".
+// before any test, where they can be had: there no compositor meets another
+// server's sockets, and every process a test leaves behind ends with the
+// namespace. Returns "" then; else why not, and the tests run beside the
+// machine's own servers, where each compositor takes display numbers that
+// no lock file holds and its case ends every process it started.
 std::string Isolate();
 
 }  // namespace e2e

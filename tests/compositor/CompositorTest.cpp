@@ -21,8 +21,6 @@
 
 namespace e2e {
 
-extern std::string gIsolation;
-
 namespace {
 
 using namespace places;
@@ -39,9 +37,9 @@ const std::vector<PixelSample> kInside = {
 class CompositorTest : public ::testing::Test {
  protected:
   void Start(Compositor::Kind kind) {
-    ASSERT_EQ(gIsolation, "");
     ASSERT_TRUE(outer.Ok()) << "Xvfb did not start";
     compositor = std::make_unique<Compositor>(outer, kind);
+    if (compositor->Ended()) GTEST_SKIP() << compositor->Failure();
     ASSERT_EQ(compositor->Failure(), "");
     x = std::make_unique<Xvfb>(Xvfb::Running{compositor->XDisplay()});
     ASSERT_TRUE(x->Ok()) << "no connection to " << compositor->XDisplay();
@@ -202,6 +200,12 @@ class CompositorTest : public ::testing::Test {
   Child program;
 };
 
+// Starts the compositor: the case ends there when it did not come up, as a
+// failure, or as a skip where it cannot run at all.
+#define START_UNDER(kind)                                 \
+  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::kind)); \
+  if (IsSkipped()) return
+
 // Weston lays a shadow under its windows: what shows through a transparent
 // pixel is the desktop behind, darkened by at most a half.
 bool ThroughAShadow(uint32_t seen, uint32_t behind) {
@@ -227,31 +231,31 @@ std::string SwayContainerType(const std::string& tree, Window w) {
 }
 
 TEST_F(CompositorTest, UnderMutterTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
+  START_UNDER(Mutter);
   ExpectCentredOverTheBackdrop();
 }
 
 TEST_F(CompositorTest, UnderMutterADragThroughTheSeatMovesTheWindow) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
+  START_UNDER(Mutter);
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ExpectDragFollows(w);
 }
 
 TEST_F(CompositorTest, UnderMutterAMinimisedWindowDrawsNothingUntilASecondStartBringsItBack) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Mutter));
+  START_UNDER(Mutter);
   ExpectMinimisedDrawsNothingUntilASecondStart(IsViewable);
 }
 
 TEST_F(CompositorTest, UnderKwinTheWindowIsCentredShowsTheDesktopOutsideTheOutlineAndPrints) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  START_UNDER(Kwin);
   ExpectCentredOverTheBackdrop();
 }
 
 // Where the window was, and along its path, the backdrop shows again once
 // the drag is over: no copy of the skin's top edge or buttons stays behind.
 TEST_F(CompositorTest, UnderKwinADragThroughTheSeatMovesTheWindowAndLeavesNothingBehind) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  START_UNDER(Kwin);
   ASSERT_NO_FATAL_FAILURE(ShowBackdrop());
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
@@ -270,12 +274,12 @@ TEST_F(CompositorTest, UnderKwinADragThroughTheSeatMovesTheWindowAndLeavesNothin
 }
 
 TEST_F(CompositorTest, UnderKwinAMinimisedWindowIsUnmappedUntilASecondStartBringsItBack) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Kwin));
+  START_UNDER(Kwin);
   ExpectMinimisedDrawsNothingUntilASecondStart(IsUnmapped);
 }
 
 TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Weston));
+  START_UNDER(Weston);
   // The desktop as its shell has drawn it, the pointer out of its screen.
   PointerAt(kNestedWidth + 20, kNestedHeight + 20);
   Shot desktop;
@@ -315,7 +319,7 @@ TEST_F(CompositorTest, UnderWestonTheDesktopShowsOutsideTheOutline) {
 }
 
 TEST_F(CompositorTest, UnderWestonADragThroughTheSeatMovesTheWindow) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Weston));
+  START_UNDER(Weston);
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   ExpectDragFollows(w);
@@ -325,7 +329,7 @@ TEST_F(CompositorTest, UnderWestonADragThroughTheSeatMovesTheWindow) {
 // single size: the window keeps its own size, and a drag on the skin is
 // sway's move.
 TEST_F(CompositorTest, UnderSwayTheWindowFloatsAndADragThroughTheSeatMovesIt) {
-  ASSERT_NO_FATAL_FAILURE(Start(Compositor::Kind::Sway));
+  START_UNDER(Sway);
   const Window w = StartMain();
   ASSERT_NE(w, None) << ReadFile(stderrPath);
   std::string tree;

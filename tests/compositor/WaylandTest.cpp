@@ -19,8 +19,6 @@
 
 namespace e2e {
 
-extern std::string gIsolation;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,9 +91,9 @@ int StillPixelsOtherThan(const Shot& shot, const Shot& picture, int scale, bool 
 class WaylandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(gIsolation, "");
     ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
     fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
+    if (sway.Ended()) GTEST_SKIP() << sway.Failure();
     ASSERT_EQ(sway.Failure(), "");
   }
 

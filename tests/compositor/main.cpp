@@ -1,15 +1,14 @@
 // The compositor tests' entry: each run of the binary first joins private
-// namespaces (Compositor.h), then runs its tests there.
+// namespaces where it can (Compositor.h), then runs its tests.
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include "Compositor.h"
 
-namespace e2e {
-std::string gIsolation;  // why the namespaces could not be had, or ""
-}
-
 int main(int argc, char** argv) {
-  e2e::gIsolation = e2e::Isolate();
+  const std::string isolation = e2e::Isolate();
+  if (!isolation.empty()) std::cout << "Not isolated (" << isolation << "): the compositors run beside this machine's servers\n";
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
