@@ -12,7 +12,19 @@
 
 namespace {
 
-TEST(LocaleTest, ThousandsAreGroupedWithTheUsersSeparator) {
+// The regional settings belong to the prefix, which the cases share while
+// ctest runs them side by side: those that read or change them take turns.
+class LocaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WaitForSingleObject(turn_, INFINITE); }
+  void TearDown() override { ReleaseMutex(turn_); }
+  ~LocaleTest() override { CloseHandle(turn_); }
+
+ private:
+  HANDLE turn_ = CreateMutexW(nullptr, FALSE, L"quarn-tests-regional-settings");
+};
+
+TEST_F(LocaleTest, ThousandsAreGroupedWithTheUsersSeparator) {
   wchar_t sep[8] = {};
   ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sep, 8), 0);
   ASSERT_EQ(sep, std::wstring(L"\u00A0")) << "the Russian locale groups with a no-break space";
@@ -29,14 +41,14 @@ TEST(LocaleTest, ThousandsAreGroupedWithTheUsersSeparator) {
   for (const auto& c : cases) EXPECT_EQ(platform::FormatNumber(c.Value), c.Text) << c.Value;
 }
 
-TEST(LocaleTest, TheTimeOfDayFollowsTheUsersFormat) {
+TEST_F(LocaleTest, TheTimeOfDayFollowsTheUsersFormat) {
   static const std::regex russian(R"(\d{1,2}:\d\d:\d\d)");  // H:mm:ss
   EXPECT_TRUE(std::regex_match(platform::TimeText(), russian)) << platform::TimeText();
 }
 
 // Windows takes a time format of up to 80 characters; the text it gives is
 // longer still once the hours and minutes are filled in.
-TEST(LocaleTest, ALongTimeFormatIsTakenWhole) {
+TEST_F(LocaleTest, ALongTimeFormatIsTakenWhole) {
   wchar_t saved[96] = {};
   ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, saved, 96), 0);
   const std::wstring format = L"HH:mm:ss '\u0447\u0430\u0441\u044B, \u043C\u0438\u043D\u0443\u0442\u044B "
@@ -51,7 +63,7 @@ TEST(LocaleTest, ALongTimeFormatIsTakenWhole) {
 }
 
 // The regional settings take any text; a log record must stay one line.
-TEST(LocaleTest, ControlCharactersInTheSettingsBecomeSpaces) {
+TEST_F(LocaleTest, ControlCharactersInTheSettingsBecomeSpaces) {
   wchar_t savedSeparator[8] = {};
   wchar_t savedFormat[96] = {};
   ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, savedSeparator, 8), 0);
@@ -68,7 +80,7 @@ TEST(LocaleTest, ControlCharactersInTheSettingsBecomeSpaces) {
   EXPECT_TRUE(std::regex_match(time, spaced)) << "\"" << time << "\"";
 }
 
-TEST(LocaleTest, TheClockIsLocalSecondsSinceMidnight) {
+TEST_F(LocaleTest, TheClockIsLocalSecondsSinceMidnight) {
   const std::time_t now = std::time(nullptr);
   const std::tm* local = std::localtime(&now);
   const double expected = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
