@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,23 @@ std::vector<pid_t> ProcessesWith(const std::string& entry) {
   return found;
 }
 
+// The X display lock files left by processes now gone, with their sockets:
+// a compositor that ends as its Xwayland does, or is killed, leaves them.
+void RemoveLocksOf(const std::vector<pid_t>& gone) {
+  glob_t found{};
+  if (glob("/tmp/.X*-lock", 0, nullptr, &found) == 0) {
+    for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+      const std::string lock = found.gl_pathv[i];
+      const pid_t owner = static_cast<pid_t>(std::strtol(ReadFile(lock).c_str(), nullptr, 10));
+      if (std::find(gone.begin(), gone.end(), owner) == gone.end()) continue;
+      const std::string display = lock.substr(strlen("/tmp/.X"), lock.size() - strlen("/tmp/.X") - strlen("-lock"));
+      unlink(("/tmp/.X11-unix/X" + display).c_str());
+      unlink(lock.c_str());
+    }
+  }
+  globfree(&found);
+}
+
 // The one mapped top-level window of the outer server: the compositor's.
 bool FindOutput(Xvfb& outer, Geometry& output) {
   Window root, parent, *kids = nullptr;
@@ -102,7 +120,7 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
 
 Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()) {
   runtime_ = TempPath("runtime");
-  log_ = runtime_ + ".log";
+  log_ = TempPath("compositor.log");
   if (mkdir(runtime_.c_str(), 0700) != 0) {
     Fail("cannot make " + runtime_);
     return;
@@ -253,13 +271,27 @@ bool Compositor::WaitWhileRunning(Ready ready) {
   return !ended_ && ready();
 }
 
+// Every process the compositor started is asked to end, given the time to,
+// and killed after; where /tmp is the machine's, the display locks any of
+// them left go too.
 Compositor::~Compositor() {
   if (group_ <= 0) return;
-  kill(-group_, SIGTERM);
-  for (int i = 0; !ended_ && i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
-  kill(-group_, SIGKILL);
-  for (pid_t helper : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) kill(helper, SIGKILL);
-  if (!ended_) waitpid(group_, nullptr, WNOHANG);
+  const std::string entry = "XDG_RUNTIME_DIR=" + runtime_;
+  std::vector<pid_t> started = ProcessesWith(entry);
+  started.push_back(group_);
+  auto signal = [&](int sig) {
+    kill(-group_, sig);
+    for (pid_t helper : ProcessesWith(entry)) kill(helper, sig);
+  };
+  auto running = [&] {
+    if (!ended_) ended_ = waitpid(group_, nullptr, WNOHANG) == group_;
+    return kill(-group_, 0) == 0 || !ProcessesWith(entry).empty();
+  };
+  signal(SIGTERM);
+  for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(20ms);
+  signal(SIGKILL);
+  if (!ended_) waitpid(group_, nullptr, 0);
+  RemoveLocksOf(started);
 }
 
 bool Compositor::Fail(const std::string& why) {
