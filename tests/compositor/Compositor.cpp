@@ -261,7 +261,7 @@ bool Compositor::AskSwayForDisplay(const std::string& announcedIn) {
 
 std::string Compositor::SwayQuery(const std::string& type) const {
   const std::string answer = TempPath("swaymsg");
-  Child swaymsg = Child::Start("swaymsg", {}, answer + ".stderr", {"-s", swaySocket_, "-r", "-t", type}, answer);
+  Child swaymsg = Child::Start("swaymsg", {}, TempPath("swaymsg-stderr"), {"-s", swaySocket_, "-r", "-t", type}, answer);
   return swaymsg.WaitExit(kStartTimeout) == 0 ? ReadFile(answer) : "";
 }
 
