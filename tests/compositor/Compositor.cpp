@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -109,11 +110,28 @@ std::vector<pid_t> ProcessesWith(const std::string& entry) {
   return found;
 }
 
+// The X display lock files left by processes now gone, with their sockets:
+// a compositor that ends as its Xwayland does, or is killed, leaves them.
+void RemoveLocksOf(const std::vector<pid_t>& gone) {
+  glob_t found{};
+  if (glob("/tmp/.X*-lock", 0, nullptr, &found) == 0) {
+    for (std::size_t i = 0; i < found.gl_pathc; ++i) {
+      const std::string lock = found.gl_pathv[i];
+      const pid_t owner = static_cast<pid_t>(std::strtol(ReadFile(lock).c_str(), nullptr, 10));
+      if (std::find(gone.begin(), gone.end(), owner) == gone.end()) continue;
+      const std::string display = lock.substr(strlen("/tmp/.X"), lock.size() - strlen("/tmp/.X") - strlen("-lock"));
+      unlink(("/tmp/.X11-unix/X" + display).c_str());
+      unlink(lock.c_str());
+    }
+  }
+  globfree(&found);
+}
+
 }  // namespace
 
 bool Compositor::MakeRuntime() {
   runtime_ = TempPath("runtime");
-  log_ = runtime_ + ".log";
+  log_ = TempPath("compositor.log");
   return mkdir(runtime_.c_str(), 0700) == 0 || Fail("cannot make " + runtime_);
 }
 
@@ -246,7 +264,7 @@ bool Compositor::AskSwayForDisplay(const std::string& announcedIn) {
 
 std::string Compositor::SwayQuery(const std::string& type) const {
   const std::string answer = TempPath("swaymsg");
-  Child swaymsg = Child::Start("swaymsg", {}, answer + ".stderr", {"-s", swaySocket_, "-r", "-t", type}, answer);
+  Child swaymsg = Child::Start("swaymsg", {}, TempPath("swaymsg-stderr"), {"-s", swaySocket_, "-r", "-t", type}, answer);
   return swaymsg.WaitExit(kStartTimeout) == 0 ? ReadFile(answer) : "";
 }
 
@@ -342,14 +360,28 @@ bool Compositor::WaitWhileRunning(Ready ready) {
   return !ended_ && ready();
 }
 
+// Every process the compositor started is asked to end, given the time to,
+// and killed after; where /tmp is the machine's, the display locks any of
+// them left go too.
 Compositor::~Compositor() {
   if (pointerRequests_ >= 0) close(pointerRequests_);
   if (group_ <= 0) return;
-  kill(-group_, SIGTERM);
-  for (int i = 0; !ended_ && i < 200 && waitpid(group_, nullptr, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
-  kill(-group_, SIGKILL);
-  for (pid_t helper : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) kill(helper, SIGKILL);
-  if (!ended_) waitpid(group_, nullptr, WNOHANG);
+  const std::string entry = "XDG_RUNTIME_DIR=" + runtime_;
+  std::vector<pid_t> started = ProcessesWith(entry);
+  started.push_back(group_);
+  auto signal = [&](int sig) {
+    kill(-group_, sig);
+    for (pid_t helper : ProcessesWith(entry)) kill(helper, sig);
+  };
+  auto running = [&] {
+    if (!ended_) ended_ = waitpid(group_, nullptr, WNOHANG) == group_;
+    return kill(-group_, 0) == 0 || !ProcessesWith(entry).empty();
+  };
+  signal(SIGTERM);
+  for (int i = 0; i < 100 && running(); ++i) std::this_thread::sleep_for(20ms);
+  signal(SIGKILL);
+  if (!ended_) waitpid(group_, nullptr, 0);
+  RemoveLocksOf(started);
 }
 
 bool Compositor::Fail(const std::string& why) {

@@ -337,12 +337,12 @@ std::vector<std::string>& TempPaths() {
   return paths;
 }
 
-// What a test left under the temporary directory goes when it passed, and
-// stays for a look when it failed.
+// What a test left under the temporary directory goes when it passed or
+// skipped, and stays for a look when it failed.
 class TempPathSweeper : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& test) override {
     std::error_code ignored;
-    if (test.result()->Passed())
+    if (!test.result()->Failed())
       for (const std::string& path : TempPaths()) std::filesystem::remove_all(path, ignored);
     TempPaths().clear();
   }
