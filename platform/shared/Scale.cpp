@@ -68,9 +68,13 @@ int FittingScale(int requested, PxSize monitor, PxSize window) {
   return std::max(1, std::min({requested, across, down}));
 }
 
-int StartingScale(const char* quarnviewScale, int requested, PxSize monitor, PxSize window) {
+void WarnOfIgnoredScale(const char* quarnviewScale) {
   if (quarnviewScale && *quarnviewScale && !OwnScale(quarnviewScale))
     std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+}
+
+int StartingScale(const char* quarnviewScale, int requested, PxSize monitor, PxSize window) {
+  WarnOfIgnoredScale(quarnviewScale);
   const int scale = FittingScale(requested, monitor, window);
   if (scale < requested && OwnScale(quarnviewScale))
     std::fprintf(stderr, "quarnview: QUARNVIEW_SCALE=%d does not fit the %dx%d monitor; using %d\n", requested,

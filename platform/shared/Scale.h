@@ -32,6 +32,9 @@ struct PxSize {
 // device pixels; never below 1, even where the window does not fit at 1.
 int FittingScale(int requested, PxSize monitor, PxSize window);
 
+// A word on stderr when QUARNVIEW_SCALE is set but is no factor, and so ignored.
+void WarnOfIgnoredScale(const char* quarnviewScale);
+
 // The factor a backend starts with: FittingScale's, with a word on stderr
 // where the user's own QUARNVIEW_SCALE is ignored or cut back (the desktop's
 // dpi is only a hint, and is cut back silently).

@@ -173,8 +173,7 @@ bool Connect(int largestWidth, int largestHeight, std::string& error) {
     error = "Wayland: the compositor offers no " + missing;
     return false;
   }
-  if (const char* own = std::getenv("QUARNVIEW_SCALE"); own && *own && !OwnScale(own))
-    std::fputs("quarnview: QUARNVIEW_SCALE is not a whole number from 1 to 4; ignored\n", stderr);
+  WarnOfIgnoredScale(std::getenv("QUARNVIEW_SCALE"));
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   backend->SetInstance(Instance::Open(runtime ? runtime : "", InstanceStem(name && *name ? name : "wayland-0")));
   gLive = backend.get();
