@@ -1,7 +1,5 @@
-// Composing the window's picture into shared-memory buffers and committing
-// it: boxes over the window's face in the order they were made, as the X
-// server stacks child windows; each picture pixel an S x S block; alpha 255
-// inside the outline and 0 outside. Only what changed is drawn and damaged.
+// Composing a window into shared-memory buffers and committing it. Only what
+// changed is drawn and damaged.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,9 +12,6 @@ namespace platform::wayland {
 
 namespace {
 
-// More rectangles than this are joined into the one around them.
-constexpr std::size_t kMaxDirty = 8;
-
 const wl_buffer_listener kBuffer = {[](void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->Busy = false; }};
 
 const wl_callback_listener kFrame = {[](void* data, wl_callback* cb, uint32_t) {
@@ -26,24 +21,28 @@ const wl_callback_listener kFrame = {[](void* data, wl_callback* cb, uint32_t) {
   if (gLive) gLive->OnFrame(w);
 }};
 
-void AddRect(std::vector<PxRect>& rects, const PxRect& r) {
-  if (r.Empty()) return;
-  for (PxRect& have : rects)
-    if (!Intersection({have.Left - 1, have.Top - 1, have.Right + 1, have.Bottom + 1}, r).Empty()) {
-      have = Enclosing(have, r);
-      return;
-    }
-  rects.push_back(r);
-  if (rects.size() <= kMaxDirty) return;
-  PxRect all;
-  for (const PxRect& x : rects) all = Enclosing(all, x);
-  rects.assign(1, all);
-}
-
 // 0x00BBGGRR into ARGB8888.
 uint32_t Argb(Colour c) {
   const auto v = static_cast<uint32_t>(c);
   return 0xFF000000u | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
+}
+
+// Pixels x0 .. x1 - 1 of a row into the buffer's row, each S wide.
+void PutPixels(const Colour* from, int x0, int x1, int S, uint32_t* row) {
+  if (S == 1) {
+    std::transform(from, from + (x1 - x0), row + x0, [](Colour c) { return Argb(c); });
+    return;
+  }
+  for (int x = x0; x < x1; ++x) std::fill_n(row + static_cast<std::ptrdiff_t>(x) * S, S, Argb(from[x - x0]));
+}
+
+// The area, picture pixels, from one buffer of the window into the other.
+void CopyArea(const ShmBuffer& from, ShmBuffer& to, const PxRect& area, int S) {
+  const std::size_t bytes = static_cast<std::size_t>(area.Right - area.Left) * S * 4;
+  for (int y = area.Top * S; y < area.Bottom * S; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * to.Width + static_cast<std::size_t>(area.Left) * S;
+    std::memcpy(to.Data + at, from.Data + at, bytes);
+  }
 }
 
 }  // namespace
@@ -53,14 +52,11 @@ PxRect WaylandBackend::PlaceOf(const WlSurface& s) const {
   return {p.Left, p.Top, std::max(p.Left, p.Right), std::max(p.Top, p.Bottom)};
 }
 
-void WaylandBackend::Touch(WlWindow& w, const PxRect& area) {
-  AddRect(w.Dirty, Intersection(area, {0, 0, w.Width, w.Height}));
-}
+void WaylandBackend::Touch(WlWindow& w, const PxRect& area) { w.Dirty.Add(area); }
 
 void WaylandBackend::TouchAll(WlWindow& w) {
-  w.Dirty.clear();
-  Touch(w, {0, 0, w.Width, w.Height});
-  for (ShmBuffer& b : w.Buffers) b.Stale.assign(1, PxRect{0, 0, w.Width, w.Height});
+  w.Dirty.AddAll();
+  for (ShmBuffer& b : w.Buffers) b.Stale.AddAll();
 }
 
 bool WaylandBackend::MakeBuffer(ShmBuffer& b, int width, int height) {
@@ -93,55 +89,93 @@ void WaylandBackend::FreeBuffers(WlWindow& w) {
     if (b.Data) munmap(b.Data, b.Bytes);
     b = ShmBuffer{};
   }
+  w.Front = nullptr;
 }
 
-// The area, picture pixels, from the face and the boxes over it into the buffer.
+// Pixels x0 .. x1 - 1 of row y of a box, which lie in it, into out.
+void WaylandBackend::BoxRow(const WlSurface& s, int y, int x0, int x1, Colour* out) const {
+  const PxRect place = PlaceOf(s);
+  const int row = y - place.Top;
+  const bool drawn = !s.Pixels.Empty();
+  const WlPicture* p = drawn ? nullptr : s.PictureShown ? s.Picture : nullptr;
+  const int width = drawn ? s.Pixels.Width() : p ? p->Width : 0, height = drawn ? s.Pixels.Height() : p ? p->Height : 0;
+  const int end = row < height ? std::clamp(place.Left + width, x0, x1) : x0;
+  if (x0 < end) (drawn ? s.Pixels : p->Pixels).ReadRow(row, x0 - place.Left, end - place.Left, out);
+  std::fill(out + (end - x0), out + (x1 - x0), s.Options.Background);
+}
+
+// Pixels x0 .. x1 - 1 of row y as the window shows them: the boxes, the
+// last made uppermost as the X server stacks child windows, and where none
+// lies, the window's picture, the background colour beyond it and the text
+// upon them.
+void WaylandBackend::ComposeRow(const WlWindow& w, int y, int x0, int x1, Colour* out) {
+  open_.assign(1, {x0, x1});  // what no box covers
+  for (auto s = surfaces_.rbegin(); s != surfaces_.rend() && !open_.empty(); ++s) {
+    if ((*s)->Owner != &w || !(*s)->Options.Visible) continue;
+    const PxRect place = PlaceOf(**s);
+    if (y < place.Top || y >= place.Bottom || place.Left >= place.Right) continue;
+    for (std::size_t i = 0; i < open_.size();) {
+      const auto [left, right] = open_[i];
+      const int from = std::max(left, place.Left), to = std::min(right, place.Right);
+      if (from >= to) {
+        ++i;
+        continue;
+      }
+      BoxRow(**s, y, from, to, out + (from - x0));
+      open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+      if (to < right) open_.insert(open_.begin() + static_cast<std::ptrdiff_t>(i), {to, right});
+      if (left < from) open_.insert(open_.begin() + static_cast<std::ptrdiff_t>(i), {left, from});
+      i += (left < from) + (to < right);
+    }
+  }
+  const WlPicture* p = w.Picture && y < w.Picture->Height ? w.Picture : nullptr;
+  for (const auto& [left, right] : open_) {
+    const int pictureEnd = p ? std::clamp(p->Width, left, right) : left;
+    if (left < pictureEnd) p->Pixels.ReadRow(y, left, pictureEnd, out + (left - x0));
+    std::fill(out + (pictureEnd - x0), out + (right - x0), w.Options.Background);
+    w.Ink.PaintRow(y, left, right, out + (left - x0));
+  }
+}
+
+// The area, picture pixels, into the buffer: each pixel an S x S block,
+// alpha 255 inside the outline and 0 outside it.
 void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
   const int S = w.S;
   const PxRect r = Intersection(area, {0, 0, std::min(w.Width, b.Width / S), std::min(w.Height, b.Height / S)});
   if (r.Empty()) return;
-  // Each pixel of the part (window coordinates) in the colour colourAt gives it.
-  auto paint = [&](const PxRect& part, auto&& colourAt) {
-    if (part.Empty()) return;
-    for (int y = part.Top; y < part.Bottom; ++y) {
-      uint32_t* row = b.Data + static_cast<std::size_t>(y) * S * b.Width;
-      const uint8_t* inside = w.Inside.empty() ? nullptr : &w.Inside[static_cast<std::size_t>(y) * w.Width];
-      for (int x = part.Left; x < part.Right; ++x) {
-        const uint32_t v = !inside || inside[x] ? Argb(colourAt(x, y)) : 0u;
-        std::fill(row + x * S, row + x * S + S, v);
+  row_.resize(static_cast<std::size_t>(r.Right - r.Left));
+  const std::size_t lineBytes = static_cast<std::size_t>(r.Right - r.Left) * S * 4;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    ComposeRow(w, y, r.Left, r.Right, row_.data());
+    uint32_t* row = b.Data + static_cast<std::size_t>(y) * S * b.Width;
+    if (!w.HasShape) {
+      PutPixels(row_.data(), r.Left, r.Right, S, row);
+    } else {
+      // The bands are sorted by row: those of this row follow the first that ends below it.
+      auto band = std::partition_point(w.Outline.begin(), w.Outline.end(), [&](const PxRect& o) { return o.Bottom <= y; });
+      int x = r.Left;  // what lies left of it is done
+      for (; band != w.Outline.end() && band->Top <= y && x < r.Right; ++band) {
+        const int left = std::clamp(band->Left, x, r.Right), right = std::clamp(band->Right, left, r.Right);
+        std::fill(row + static_cast<std::ptrdiff_t>(x) * S, row + static_cast<std::ptrdiff_t>(left) * S, 0u);
+        PutPixels(row_.data() + (left - r.Left), left, right, S, row);
+        x = right;
       }
-      for (int i = 1; i < S; ++i)
-        std::memcpy(row + static_cast<std::size_t>(i) * b.Width + part.Left * S, row + part.Left * S,
-                    static_cast<std::size_t>(part.Right - part.Left) * S * 4);
+      std::fill(row + static_cast<std::ptrdiff_t>(x) * S, row + static_cast<std::ptrdiff_t>(r.Right) * S, 0u);
     }
-  };
-  auto put = [&](const PixelImage& from, int left, int top, const PxRect& part) {
-    const PxRect within = Intersection(part, {left, top, left + from.Width, top + from.Height});
-    paint(within, [&](int x, int y) {
-      return from.Pixels[static_cast<std::size_t>(y - top) * from.Width + (x - left)];
-    });
-  };
-  put(w.Face, 0, 0, r);
-  for (const auto& s : surfaces_) {
-    if (s->Owner != &w || !s->Options.Visible || s->Options.Place.Empty()) continue;
-    const PxRect place = PlaceOf(*s), part = Intersection(r, place);
-    if (!s->Pixels.Pixels.empty()) {
-      put(s->Pixels, place.Left, place.Top, part);
-      continue;
-    }
-    paint(part, [&](int, int) { return s->Options.Background; });
-    if (const WlPicture* p = s->PictureShown ? s->Picture : nullptr)
-      paint(Intersection(part, {place.Left, place.Top, place.Left + p->Width, place.Top + p->Height}),
-            [&](int x, int y) { return p->At(x - place.Left, y - place.Top); });
+    for (int i = 1; i < S; ++i)
+      std::memcpy(row + static_cast<std::size_t>(i) * b.Width + static_cast<std::ptrdiff_t>(r.Left) * S,
+                  row + static_cast<std::ptrdiff_t>(r.Left) * S, lineBytes);
   }
 }
 
 // One frame: drawn into a buffer the compositor does not hold, only where it
-// is out of date, and committed with a request for the next frame. Nothing
+// is out of date (what changed before the last frame is copied from the
+// buffer that frame showed, what changed since is composed), and committed
+// with a request for the next frame. Nothing
 // goes out before the window is configured, or while the last frame's
 // callback has not come: the compositor is not showing it.
 void WaylandBackend::Present(WlWindow& w) {
-  if (dead_ || !w.Configured || w.Frame || w.Dirty.empty()) return;
+  if (dead_ || !w.Configured || w.Frame || w.Dirty.Empty()) return;
   const int width = w.Width * w.S, height = w.Height * w.S;
   ShmBuffer* b = nullptr;
   for (ShmBuffer& c : w.Buffers)
@@ -152,22 +186,28 @@ void WaylandBackend::Present(WlWindow& w) {
     if (b->Data) munmap(b->Data, b->Bytes);
     *b = ShmBuffer{};
     if (!MakeBuffer(*b, width, height)) return;
-    b->Stale.assign(1, PxRect{0, 0, w.Width, w.Height});
+    b->Stale.Resize(w.Width, w.Height);
+    b->Stale.AddAll();
   }
-  for (const PxRect& r : w.Dirty) AddRect(b->Stale, r);
-  for (const PxRect& r : b->Stale) Compose(w, *b, r);
-  b->Stale.clear();
+  if (const ShmBuffer* front = w.Front; front && front != b && front->Width == b->Width && front->Height == b->Height) {
+    b->Stale.Remove(w.Dirty);
+    for (const PxRect& r : b->Stale.Rects()) CopyArea(*front, *b, r, w.S);
+    b->Stale.Clear();
+  }
+  b->Stale.Add(w.Dirty);
+  for (const PxRect& r : b->Stale.Rects()) Compose(w, *b, r);
+  b->Stale.Clear();
   for (ShmBuffer& other : w.Buffers)
-    if (&other != b)
-      for (const PxRect& r : w.Dirty) AddRect(other.Stale, r);
+    if (&other != b) other.Stale.Add(w.Dirty);
   wl_surface_attach(w.Surface, b->Buffer, 0, 0);
-  for (const PxRect& r : w.Dirty)
+  for (const PxRect& r : w.Dirty.Rects())
     wl_surface_damage_buffer(w.Surface, r.Left * w.S, r.Top * w.S, (r.Right - r.Left) * w.S, (r.Bottom - r.Top) * w.S);
-  w.Dirty.clear();
+  w.Dirty.Clear();
   w.Frame = wl_surface_frame(w.Surface);
   wl_callback_add_listener(w.Frame, &kFrame, &w);
   w.FrameAskedAt = MonotonicSeconds();
   b->Busy = true;
+  w.Front = b;
   wl_surface_commit(w.Surface);
 }
 
@@ -177,7 +217,7 @@ void WaylandBackend::UpdateRegions(WlWindow& w) {
   if (dead_ || !w.Surface) return;
   const double toSurface = static_cast<double>(w.LogicalWidth) / std::max(1, w.Width);
   wl_region* region = wl_compositor_create_region(compositor_);
-  const std::vector<PxRect> bands = w.HasShape ? w.Shape.Bands() : std::vector<PxRect>{{0, 0, w.Width, w.Height}};
+  const std::vector<PxRect> bands = w.HasShape ? w.Outline : std::vector<PxRect>{{0, 0, w.Width, w.Height}};
   for (const PxRect& r : bands) {
     const int left = static_cast<int>(r.Left * toSurface), top = static_cast<int>(r.Top * toSurface);
     wl_region_add(region, left, top, static_cast<int>(r.Right * toSurface) - left,

@@ -124,7 +124,7 @@ void WaylandBackend::OnFrame(WlWindow& w) {
     w.Visible = true;
     for (auto& s : surfaces_)
       if (s->Owner == &w && !s->Options.IsImage && !s->Options.Retained) {
-        std::vector<Colour>().swap(s->Pixels.Pixels);
+        s->Pixels.Clear();
         s->PictureShown = false;
       }
     queued_.push_back(VisibilityEvent(&w, true));

@@ -1,7 +1,5 @@
-// Drawing: every call draws into the window's face or a box's image at one
-// picture pixel per pixel (the shared rasteriser) and marks the area for the
-// next frame.
-#include "platform/shared/Raster.h"
+// Drawing: every call draws into the window's text or a box's image at one
+// picture pixel per pixel and marks the area for the next frame.
 #include "platform/backends/wayland/WaylandBackend.h"
 
 namespace platform::wayland {
@@ -27,19 +25,18 @@ std::shared_ptr<const NativePicture> WaylandBackend::CreatePicture(const PixelIm
 void WaylandBackend::SetWindowPicture(NativeWindow* native, const NativePicture* picture) {
   auto* w = static_cast<WlWindow*>(native);
   w->Picture = static_cast<const WlPicture*>(picture);
-  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
   Touch(*w, {0, 0, w->Width, w->Height});
 }
 
 void WaylandBackend::ClearArea(NativeWindow* native, const PxRect& area) {
   auto* w = static_cast<WlWindow*>(native);
-  PaintBackground(w->Face, w->Picture, w->Options.Background, area);
+  w->Ink.Clear(area);
   Touch(*w, area);
 }
 
 void WaylandBackend::FillWindowInk(NativeWindow* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* w = static_cast<WlWindow*>(native);
-  raster::FillRuns(w->Face, runs, colour);
+  w->Ink.Fill(runs, colour, {0, 0, w->Width, w->Height});
   Touch(*w, Around(runs));
 }
 
@@ -62,16 +59,16 @@ void WaylandBackend::DestroySurface(NativeSurface* native) {
 Colour WlSurface::At(int x, int y) const {
   const PxRect& p = Options.Place;
   if (x < 0 || y < 0 || x >= p.Right - p.Left || y >= p.Bottom - p.Top) return -1;
-  if (!Pixels.Pixels.empty()) return raster::PixelAt(Pixels, x, y);
-  const Colour shown = PictureShown && Picture ? Picture->At(x, y) : -1;
+  if (!Pixels.Empty()) return Pixels.At(x, y);
+  const Colour shown = PictureShown && Picture ? Picture->Pixels.At(x, y) : -1;
   return shown != -1 ? shown : Options.Background;
 }
 
 void WaylandBackend::Materialise(WlSurface& s) {
-  if (!s.Pixels.Pixels.empty() || s.Options.IsImage) return;
+  if (!s.Pixels.Empty() || s.Options.IsImage) return;
   const PxRect& p = s.Options.Place;
-  raster::Reset(s.Pixels, p.Right - p.Left, p.Bottom - p.Top, s.Options.Background);
-  if (s.Picture && s.PictureShown) s.Picture->Draw(s.Pixels, {0, 0, p.Right - p.Left, p.Bottom - p.Top});
+  s.Pixels.Reset(p.Right - p.Left, p.Bottom - p.Top, s.Options.Background);
+  if (s.Picture && s.PictureShown) s.Pixels.Paste(s.Picture->Pixels);
 }
 
 // A resized box starts afresh: its background, the picture at its corner.
@@ -83,7 +80,7 @@ void WaylandBackend::PlaceSurface(NativeSurface* native, const PxRect& place, bo
   s->Options.Place = place;
   s->Options.Visible = visible;
   if (resized && !s->Options.IsImage) {
-    std::vector<Colour>().swap(s->Pixels.Pixels);
+    s->Pixels.Clear();
     s->PictureShown = true;
   }
   Touch(*s->Owner, PlaceOf(*s));
@@ -98,17 +95,17 @@ void WaylandBackend::SetSurfacePicture(NativeSurface* native, const NativePictur
   auto* s = static_cast<WlSurface*>(native);
   // A box shows the new picture over what it had: a plain background still
   // needs no pixels of its own.
-  if (!s->Options.IsImage && s->Pixels.Pixels.empty() && s->PictureShown && s->Picture) Materialise(*s);
+  if (!s->Options.IsImage && s->Pixels.Empty() && s->PictureShown && s->Picture) Materialise(*s);
   s->Picture = static_cast<const WlPicture*>(picture);
-  if (s->Pixels.Pixels.empty()) s->PictureShown = true;
-  else if (s->Picture) s->Picture->Draw(s->Pixels, {0, 0, s->Pixels.Width, s->Pixels.Height});
+  if (s->Pixels.Empty()) s->PictureShown = true;
+  else if (s->Picture) s->Pixels.Paste(s->Picture->Pixels);
   Touch(*s->Owner, PlaceOf(*s));
 }
 
 void WaylandBackend::ClearSurface(NativeSurface* native) {
   auto* s = static_cast<WlSurface*>(native);
   if (s->Options.IsImage) return Touch(*s->Owner, PlaceOf(*s));
-  std::vector<Colour>().swap(s->Pixels.Pixels);
+  s->Pixels.Clear();
   s->PictureShown = false;
   Touch(*s->Owner, PlaceOf(*s));
 }
@@ -116,7 +113,8 @@ void WaylandBackend::ClearSurface(NativeSurface* native) {
 void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int y2, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
   Materialise(*s);
-  raster::DrawLine(s->Pixels, x1, y1, x2, y2, colour);
+  // A trail redrawn in the colours it has changes nothing to show again.
+  if (!s->Pixels.Line(x1, y1, x2, y2, colour)) return;
   const PxRect line{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
   Touch(*s->Owner, Intersection(Offset(line, s->Options.Place), PlaceOf(*s)));
 }
@@ -124,7 +122,8 @@ void WaylandBackend::DrawLine(NativeSurface* native, int x1, int y1, int x2, int
 void WaylandBackend::FillSurfaceInk(NativeSurface* native, const std::vector<PxRect>& runs, Colour colour) {
   auto* s = static_cast<WlSurface*>(native);
   Materialise(*s);
-  raster::FillRuns(s->Pixels, runs, colour);
+  for (const PxRect& run : runs)
+    for (int y = run.Top; y < run.Bottom; ++y) s->Pixels.FillRow(y, run.Left, run.Right, colour);
   Touch(*s->Owner, Intersection(Offset(Around(runs), s->Options.Place), PlaceOf(*s)));
 }
 

@@ -1,6 +1,6 @@
-// The Wayland backend: every window is drawn by the program itself (the
-// shared rasteriser, at one picture pixel per pixel) and composed, boxes over
-// the window's face, into wl_shm buffers S times the size. Frames go out only
+// The Wayland backend: every window is drawn by the program itself, at one
+// picture pixel per pixel, and composed (its picture, the text upon it, the
+// boxes over it) into wl_shm buffers S times the size. Frames go out only
 // when the compositor asks for one, which is also how the window learns it
 // is not seen. Private to platform/wayland; the logic sees only Backend.h.
 #pragma once
@@ -9,11 +9,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/toolkit/Backend.h"
 #include "platform/services/linux/Services.h"
+#include "platform/backends/wayland/Damage.h"
+#include "platform/backends/wayland/Indexed.h"
+#include "platform/backends/wayland/Ink.h"
 #include "platform/backends/wayland/Instance.h"
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -24,18 +28,10 @@ struct wl_cursor_theme;
 
 namespace platform::wayland {
 
-// A picture of at most 256 colours is kept a byte a pixel (Picture.cpp).
 struct WlPicture : NativePicture {
   explicit WlPicture(const PixelImage& image);
-  Colour At(int x, int y) const;  // -1 outside
-  void Draw(PixelImage& dst, const PxRect& area) const;  // top-left at dst's, clipped
-  std::vector<Colour> Palette;
-  std::vector<uint8_t> Index;
-  PixelImage Full;  // a picture of more colours
+  IndexedImage Pixels;
 };
-
-// A window's face in the area: its picture where it reaches, the background beyond.
-void PaintBackground(PixelImage& image, const WlPicture* picture, Colour background, const PxRect& area);
 
 // One wl_shm buffer; Stale is what changed since it was last drawn into.
 struct ShmBuffer {
@@ -44,7 +40,7 @@ struct ShmBuffer {
   std::size_t Bytes = 0;
   int Width = 0, Height = 0;  // buffer pixels
   bool Busy = false;          // the compositor holds it
-  std::vector<PxRect> Stale;  // picture pixels
+  Damage Stale;               // picture pixels
 };
 
 struct Output {
@@ -60,10 +56,9 @@ struct WlSurface;
 struct WlWindow : NativeWindow {
   WindowOptions Options;
   int Width = 0, Height = 0;
-  PixelImage Face;  // background, picture and labels
-  const WlPicture* Picture = nullptr;
-  std::vector<uint8_t> Inside;  // the outline, a byte a picture pixel; empty: all inside
-  Region Shape;
+  const WlPicture* Picture = nullptr;  // over the background colour
+  InkLayer Ink;                        // the labels' text
+  std::vector<PxRect> Outline;         // its bands, where HasShape; else all is inside
   bool HasShape = false;
   wl_surface* Surface = nullptr;
   xdg_surface* Xdg = nullptr;
@@ -79,7 +74,8 @@ struct WlWindow : NativeWindow {
   int Preferred120 = 0;          // the preferred fractional scale, 120ths
   std::vector<wl_output*> Outputs;  // the outputs the surface is on
   ShmBuffer Buffers[2];
-  std::vector<PxRect> Dirty;     // drawn since the last commit
+  const ShmBuffer* Front = nullptr;  // of them, the one committed last
+  Damage Dirty;                  // drawn since the last commit
   wl_callback* Frame = nullptr;  // asked for with the last commit
   double FrameAskedAt = 0;
   bool Visible = true;           // as last told to the toolkit
@@ -93,7 +89,7 @@ struct WlSurface : NativeSurface {
   // with, where PictureShown, its picture at the corner, and keeps no pixels
   // of its own (the hidden mask box never has any); an image is always so.
   bool PictureShown = false;
-  PixelImage Pixels;  // a box drawn into: what it shows
+  IndexedImage Pixels;  // a box drawn into: what it shows
   Colour At(int x, int y) const;  // in the box, or -1
 };
 
@@ -163,6 +159,8 @@ class WaylandBackend : public Backend {
   void TouchAll(WlWindow& w);
   void Present(WlWindow& w);
   void Compose(WlWindow& w, ShmBuffer& b, const PxRect& area);
+  void ComposeRow(const WlWindow& w, int y, int x0, int x1, Colour* out);
+  void BoxRow(const WlSurface& s, int y, int x0, int x1, Colour* out) const;
   bool MakeBuffer(ShmBuffer& b, int width, int height);
   void FreeBuffers(WlWindow& w);
   void UpdateRegions(WlWindow& w);
@@ -216,6 +214,8 @@ class WaylandBackend : public Backend {
   int cursorScale_ = 1;  // the theme's images are for this output scale
   ShmBuffer ownArrow_;
   TimeOfDay timeOfDay_;
+  std::vector<Colour> row_;                 // a row being composed
+  std::vector<std::pair<int, int>> open_;   // its spans no box covers
 };
 
 // The backend that is connected and alive, or null.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/shared/Raster.h"
 #include "platform/shared/Tooltip.h"
 #include "platform/backends/wayland/Scale.h"
 #include "platform/backends/wayland/WaylandBackend.h"
@@ -58,7 +57,7 @@ NativeWindow* WaylandBackend::CreateWindow(const WindowOptions& options) {
   w->Options = options;
   w->Width = std::max(1, options.Width);
   w->Height = std::max(1, options.Height);
-  raster::Reset(w->Face, w->Width, w->Height, options.Background);
+  w->Dirty.Resize(w->Width, w->Height);
   if (!dead_) {
     w->Surface = wl_compositor_create_surface(compositor_);
     wl_surface_add_listener(w->Surface, &kSurface, w.get());
@@ -109,9 +108,9 @@ void WaylandBackend::ResizeWindow(NativeWindow* native, int width, int height) {
   auto* w = static_cast<WlWindow*>(native);
   w->Width = std::max(1, width);
   w->Height = std::max(1, height);
-  raster::Reset(w->Face, w->Width, w->Height, w->Options.Background);
-  PaintBackground(w->Face, w->Picture, w->Options.Background, {0, 0, w->Width, w->Height});
-  w->Inside.clear();
+  w->Dirty.Resize(w->Width, w->Height);
+  w->Ink.ClearAll();
+  w->Outline.clear();
   w->HasShape = false;
   Rescale(*w);
 }
@@ -171,14 +170,8 @@ void WaylandBackend::MinimiseWindow(NativeWindow* native) {
 
 void WaylandBackend::SetWindowShape(NativeWindow* native, const Region& region) {
   auto* w = static_cast<WlWindow*>(native);
-  w->Shape = region;
+  w->Outline = region.Bands();
   w->HasShape = true;
-  w->Inside.assign(static_cast<std::size_t>(w->Width) * w->Height, 0);
-  for (const PxRect& band : region.Bands()) {
-    const PxRect r = Intersection(band, {0, 0, w->Width, w->Height});
-    for (int y = r.Top; y < r.Bottom; ++y)
-      std::fill_n(&w->Inside[static_cast<std::size_t>(y) * w->Width + r.Left], r.Right - r.Left, 1);
-  }
   UpdateRegions(*w);
   TouchAll(*w);
 }
@@ -257,7 +250,7 @@ void WaylandBackend::ShowTooltip(NativeWindow* native, int x, int y, const std::
   tooltip_.reset(static_cast<WlWindow*>(tip));
   windows_.back().release();
   windows_.pop_back();
-  raster::FillRuns(tooltip_->Face, ink.Runs, kTooltipText);
+  tooltip_->Ink.Fill(ink.Runs, kTooltipText, {0, 0, tooltip_->Width, tooltip_->Height});
   tooltipText_ = text;
   MakePopup(*tooltip_, *parent, x, y);
 }
