@@ -2,7 +2,7 @@
 # tools/screenshot.sh, tools/measure.sh and tools/measure-mutter.sh: the
 # package lists, and ensure_packages, which installs the Debian packages a
 # step needs when any is missing (apt-get update first), as root or through sudo.
-BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev libwayland-dev libwayland-bin wayland-protocols"
+BUILD_PACKAGES="cmake g++ make pkg-config libx11-dev libxext-dev libxrandr-dev libgif-dev libxcursor-dev libwayland-dev libwayland-bin wayland-protocols"
 # What tools/package needs to make and check the Debian package.
 PACKAGE_PACKAGES="dpkg-dev file lintian"
 # What tools/screenshot.sh needs besides the build.

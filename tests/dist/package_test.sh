@@ -11,7 +11,7 @@ cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || fa
 deb=$(ls "$out"/quarnview_*.deb)
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libx11-6 libxrandr2 libgif7 libwayland-client0 libwayland-cursor0; do
+for lib in libc6 libx11-6 libxrandr2 libgif7 libwayland-client0 libxcursor1; do
   grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 # The text is the program's own font: no font library.

@@ -1,11 +1,14 @@
 // The pointer over the windows: the cursor theme's arrow where one is
-// installed, else a small arrow of the program's own.
-#include <wayland-cursor.h>
+// installed (libXcursor finds it, and reads no display), else a small arrow
+// of the program's own.
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/backends/wayland/WaylandBackend.h"
+// Last: it brings Xlib's macros, which the backend's own names would meet.
+#include <X11/Xcursor/Xcursor.h>
 
 namespace platform::wayland {
 
@@ -34,40 +37,44 @@ int CursorSize() {
 
 }  // namespace
 
-// The theme's images are loaded at the size for the output the pointer came
-// into, so the arrow is as sharp as the window.
+// The theme's arrow alone, at the size for the output the pointer came
+// into, so that it is as sharp as the window: libwayland-cursor would load
+// every cursor of the theme into shared memory, 0.6 MiB at 24 pixels.
+void WaylandBackend::LoadArrow(int scale) {
+  ShmBuffer arrow;
+  if (XcursorImage* image = XcursorLibraryLoadImage("left_ptr", std::getenv("XCURSOR_THEME"), CursorSize() * scale)) {
+    if (MakeBuffer(arrow, static_cast<int>(image->width), static_cast<int>(image->height))) {
+      std::copy_n(image->pixels, static_cast<std::size_t>(image->width) * image->height, arrow.Data);
+      arrowHotX_ = static_cast<int>(image->xhot) / scale;
+      arrowHotY_ = static_cast<int>(image->yhot) / scale;
+      arrowScale_ = scale;
+    }
+    XcursorImageDestroy(image);
+  }
+  if (!arrow.Buffer && MakeBuffer(arrow, kArrowWidth, kArrowHeight)) {
+    for (int y = 0; y < kArrowHeight; ++y)
+      for (int x = 0; x < kArrowWidth; ++x) arrow.Data[y * kArrowWidth + x] = ArrowPixel(kArrow[y][x]);
+    arrowHotX_ = arrowHotY_ = 0;
+    arrowScale_ = 1;
+  }
+  if (!arrow.Buffer) return;
+  // The arrow shown goes once the new one is attached.
+  std::swap(arrow, arrow_);
+  if (arrow.Buffer) wl_buffer_destroy(arrow.Buffer);
+  if (arrow.Data) munmap(arrow.Data, arrow.Bytes);
+}
+
 void WaylandBackend::SetCursor(uint32_t serial) {
   if (!pointer_ || !cursorSurface_ || dead_) return;
   const int scale = std::clamp(pointerWindow_ ? MaxOutputScale(*pointerWindow_) : 1, 1, 4);
-  if (cursorTheme_ && scale != cursorScale_) {
-    wl_cursor_theme_destroy(cursorTheme_);
-    cursorTheme_ = nullptr;
-  }
-  if (!cursorTheme_ && !ownArrow_.Buffer) {
-    cursorTheme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), CursorSize() * scale, shm_);
-    cursorScale_ = scale;
-  }
-  wl_cursor* cursor = cursorTheme_ ? wl_cursor_theme_get_cursor(cursorTheme_, "left_ptr") : nullptr;
-  if (cursor && cursor->image_count > 0) {
-    wl_cursor_image* image = cursor->images[0];
-    wl_surface_set_buffer_scale(cursorSurface_, scale);
-    wl_surface_attach(cursorSurface_, wl_cursor_image_get_buffer(image), 0, 0);
-    wl_surface_damage_buffer(cursorSurface_, 0, 0, static_cast<int>(image->width), static_cast<int>(image->height));
-    wl_surface_commit(cursorSurface_);
-    wl_pointer_set_cursor(pointer_, serial, cursorSurface_, static_cast<int>(image->hotspot_x) / scale,
-                          static_cast<int>(image->hotspot_y) / scale);
-    return;
-  }
-  wl_surface_set_buffer_scale(cursorSurface_, 1);
-  if (!ownArrow_.Buffer) {
-    if (!MakeBuffer(ownArrow_, kArrowWidth, kArrowHeight)) return;
-    for (int y = 0; y < kArrowHeight; ++y)
-      for (int x = 0; x < kArrowWidth; ++x) ownArrow_.Data[y * kArrowWidth + x] = ArrowPixel(kArrow[y][x]);
-  }
-  wl_surface_attach(cursorSurface_, ownArrow_.Buffer, 0, 0);
-  wl_surface_damage_buffer(cursorSurface_, 0, 0, kArrowWidth, kArrowHeight);
+  if (!arrow_.Buffer || scale != cursorScale_) LoadArrow(scale);
+  cursorScale_ = scale;
+  if (!arrow_.Buffer) return;
+  wl_surface_set_buffer_scale(cursorSurface_, arrowScale_);
+  wl_surface_attach(cursorSurface_, arrow_.Buffer, 0, 0);
+  wl_surface_damage_buffer(cursorSurface_, 0, 0, arrow_.Width, arrow_.Height);
   wl_surface_commit(cursorSurface_);
-  wl_pointer_set_cursor(pointer_, serial, cursorSurface_, 0, 0);
+  wl_pointer_set_cursor(pointer_, serial, cursorSurface_, arrowHotX_, arrowHotY_);
 }
 
 }  // namespace platform::wayland

@@ -24,8 +24,6 @@
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
-struct wl_cursor_theme;
-
 namespace platform::wayland {
 
 struct WlPicture : NativePicture {
@@ -175,6 +173,7 @@ class WaylandBackend : public Backend {
   void ServeInstance();
   void Activate(const std::string& token);
   void SetCursor(uint32_t serial);
+  void LoadArrow(int scale);
 
   // Windows (Windows.cpp).
   void MakeToplevel(WlWindow& w);
@@ -210,9 +209,9 @@ class WaylandBackend : public Backend {
   int buttonsHeld_ = 0;
   uint32_t lastSerial_ = 0, pressSerial_ = 0;
   wl_surface* cursorSurface_ = nullptr;
-  wl_cursor_theme* cursorTheme_ = nullptr;
-  int cursorScale_ = 1;  // the theme's images are for this output scale
-  ShmBuffer ownArrow_;
+  int cursorScale_ = 1;           // of the output the pointer came into last
+  ShmBuffer arrow_;               // the cursor's image
+  int arrowHotX_ = 0, arrowHotY_ = 0, arrowScale_ = 1;
   TimeOfDay timeOfDay_;
   std::vector<Colour> row_;                 // a row being composed
   std::vector<std::pair<int, int>> open_;   // its spans no box covers
