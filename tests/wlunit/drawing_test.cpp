@@ -13,6 +13,7 @@ namespace {
 using platform::Colour;
 using platform::PixelImage;
 using platform::PxRect;
+using platform::wayland::Argb;
 using platform::wayland::Damage;
 using platform::wayland::IndexedImage;
 using platform::wayland::InkLayer;
@@ -34,11 +35,11 @@ void ExpectSame(const IndexedImage& kept, const PixelImage& image) {
     for (int x = 0; x < image.Width; ++x)
       if (kept.At(x, y) != image.Pixels[static_cast<std::size_t>(y) * image.Width + x] && ++differ <= 3)
         ADD_FAILURE() << "pixel " << x << "," << y;
-  std::vector<Colour> row(static_cast<std::size_t>(image.Width));
+  std::vector<uint32_t> row(static_cast<std::size_t>(image.Width));
   for (int y = 0; y < image.Height; ++y) {
     kept.ReadRow(y, 0, image.Width, row.data());
     for (int x = 0; x < image.Width; ++x)
-      if (row[x] != image.Pixels[static_cast<std::size_t>(y) * image.Width + x] && ++differ <= 6)
+      if (row[x] != Argb(image.Pixels[static_cast<std::size_t>(y) * image.Width + x]) && ++differ <= 6)
         ADD_FAILURE() << "row " << y << " at " << x;
   }
 }
@@ -55,6 +56,10 @@ TEST(IndexedImageTest, APictureIsPackedByItsColoursAndReadsBackExactly) {
     EXPECT_EQ(kept.Bits(), c.Bits);
     ExpectSame(kept, image);
   }
+}
+
+TEST(IndexedImageTest, ARowReadsAsTheBuffersHoldIt) {
+  EXPECT_EQ(Argb(0x123456), 0xFF563412u);  // 0x00BBGGRR to opaque ARGB
 }
 
 TEST(IndexedImageTest, DrawingKeepsEveryPixelRightAsThePaletteWidensEmptiesOrOverflows) {
@@ -156,10 +161,10 @@ TEST(DamageTest, MasksAddAndRemoveTileByTile) {
 
 // The row as the face shows it: '.' the face, else the ink's colour number.
 std::string Row(const InkLayer& ink, int y, int width) {
-  std::vector<Colour> row(static_cast<std::size_t>(width), -1);
+  std::vector<uint32_t> row(static_cast<std::size_t>(width), 0);
   ink.PaintRow(y, 0, width, row.data());
   std::string s;
-  for (Colour c : row) s += c < 0 ? '.' : static_cast<char>('0' + c);
+  for (uint32_t c : row) s += c == 0 ? '.' : static_cast<char>('0' + (c >> 16 & 0xFF));
   return s;
 }
 

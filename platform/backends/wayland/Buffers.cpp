@@ -21,19 +21,13 @@ const wl_callback_listener kFrame = {[](void* data, wl_callback* cb, uint32_t) {
   if (gLive) gLive->OnFrame(w);
 }};
 
-// 0x00BBGGRR into ARGB8888.
-uint32_t Argb(Colour c) {
-  const auto v = static_cast<uint32_t>(c);
-  return 0xFF000000u | (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
-}
-
 // Pixels x0 .. x1 - 1 of a row into the buffer's row, each S wide.
-void PutPixels(const Colour* from, int x0, int x1, int S, uint32_t* row) {
+void PutPixels(const uint32_t* from, int x0, int x1, int S, uint32_t* row) {
   if (S == 1) {
-    std::transform(from, from + (x1 - x0), row + x0, [](Colour c) { return Argb(c); });
+    std::copy(from, from + (x1 - x0), row + x0);
     return;
   }
-  for (int x = x0; x < x1; ++x) std::fill_n(row + static_cast<std::ptrdiff_t>(x) * S, S, Argb(from[x - x0]));
+  for (int x = x0; x < x1; ++x) std::fill_n(row + static_cast<std::ptrdiff_t>(x) * S, S, from[x - x0]);
 }
 
 // The area, picture pixels, from one buffer of the window into the other.
@@ -93,7 +87,7 @@ void WaylandBackend::FreeBuffers(WlWindow& w) {
 }
 
 // Pixels x0 .. x1 - 1 of row y of a box, which lie in it, into out.
-void WaylandBackend::BoxRow(const WlSurface& s, int y, int x0, int x1, Colour* out) const {
+void WaylandBackend::BoxRow(const WlSurface& s, int y, int x0, int x1, uint32_t* out) const {
   const PxRect place = PlaceOf(s);
   const int row = y - place.Top;
   const bool drawn = !s.Pixels.Empty();
@@ -101,19 +95,18 @@ void WaylandBackend::BoxRow(const WlSurface& s, int y, int x0, int x1, Colour* o
   const int width = drawn ? s.Pixels.Width() : p ? p->Width : 0, height = drawn ? s.Pixels.Height() : p ? p->Height : 0;
   const int end = row < height ? std::clamp(place.Left + width, x0, x1) : x0;
   if (x0 < end) (drawn ? s.Pixels : p->Pixels).ReadRow(row, x0 - place.Left, end - place.Left, out);
-  std::fill(out + (end - x0), out + (x1 - x0), s.Options.Background);
+  std::fill(out + (end - x0), out + (x1 - x0), Argb(s.Options.Background));
 }
 
 // Pixels x0 .. x1 - 1 of row y as the window shows them: the boxes, the
 // last made uppermost as the X server stacks child windows, and where none
 // lies, the window's picture, the background colour beyond it and the text
 // upon them.
-void WaylandBackend::ComposeRow(const WlWindow& w, int y, int x0, int x1, Colour* out) {
+void WaylandBackend::ComposeRow(const WlWindow& w, int y, int x0, int x1, uint32_t* out) {
   open_.assign(1, {x0, x1});  // what no box covers
-  for (auto s = surfaces_.rbegin(); s != surfaces_.rend() && !open_.empty(); ++s) {
-    if ((*s)->Owner != &w || !(*s)->Options.Visible) continue;
+  for (auto s = over_.begin(); s != over_.end() && !open_.empty(); ++s) {
     const PxRect place = PlaceOf(**s);
-    if (y < place.Top || y >= place.Bottom || place.Left >= place.Right) continue;
+    if (y < place.Top || y >= place.Bottom) continue;
     for (std::size_t i = 0; i < open_.size();) {
       const auto [left, right] = open_[i];
       const int from = std::max(left, place.Left), to = std::min(right, place.Right);
@@ -132,7 +125,7 @@ void WaylandBackend::ComposeRow(const WlWindow& w, int y, int x0, int x1, Colour
   for (const auto& [left, right] : open_) {
     const int pictureEnd = p ? std::clamp(p->Width, left, right) : left;
     if (left < pictureEnd) p->Pixels.ReadRow(y, left, pictureEnd, out + (left - x0));
-    std::fill(out + (pictureEnd - x0), out + (right - x0), w.Options.Background);
+    std::fill(out + (pictureEnd - x0), out + (right - x0), Argb(w.Options.Background));
     w.Ink.PaintRow(y, left, right, out + (left - x0));
   }
 }
@@ -144,6 +137,9 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
   const PxRect r = Intersection(area, {0, 0, std::min(w.Width, b.Width / S), std::min(w.Height, b.Height / S)});
   if (r.Empty()) return;
   row_.resize(static_cast<std::size_t>(r.Right - r.Left));
+  over_.clear();  // the boxes in the area, uppermost first
+  for (auto s = surfaces_.rbegin(); s != surfaces_.rend(); ++s)
+    if ((*s)->Owner == &w && (*s)->Options.Visible && !Intersection(PlaceOf(**s), r).Empty()) over_.push_back(s->get());
   const std::size_t lineBytes = static_cast<std::size_t>(r.Right - r.Left) * S * 4;
   for (int y = r.Top; y < r.Bottom; ++y) {
     ComposeRow(w, y, r.Left, r.Right, row_.data());

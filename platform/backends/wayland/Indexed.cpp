@@ -20,6 +20,8 @@ int BitsFor(std::size_t colours) {
 
 std::size_t PackedBytes(std::size_t pixels, int bits) { return (pixels * bits + 7) / 8; }
 
+std::size_t HashOf(Colour c) { return (static_cast<uint32_t>(c) * 2654435761u) >> 26; }
+
 }  // namespace
 
 IndexedImage::IndexedImage(const PixelImage& image) {
@@ -41,7 +43,7 @@ IndexedImage::IndexedImage(const PixelImage& image) {
     whole_.assign(image.Pixels.begin(), image.Pixels.begin() + static_cast<std::ptrdiff_t>(count));
     return;
   }
-  palette_ = std::move(colours);
+  SetPalette(std::move(colours));
   packed_.assign(PackedBytes(count, bits_), 0);
   for (std::size_t i = 0; i < count; ++i) {
     const auto at = std::lower_bound(palette_.begin(), palette_.end(), image.Pixels[i]);
@@ -53,8 +55,7 @@ void IndexedImage::Reset(int width, int height, Colour colour) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   bits_ = 8;  // it is to be drawn into, in more colours than a few
-  palette_.assign(1, colour);
-  lastSlot_ = 0;
+  SetPalette({colour});
   whole_.clear();
   whole_.shrink_to_fit();
   packed_.assign(PackedBytes(static_cast<std::size_t>(width_) * height_, bits_), 0);
@@ -88,7 +89,7 @@ void IndexedImage::Repack(int bits) {
     to.whole_.resize(count);
     for (std::size_t i = 0; i < count; ++i) to.whole_[i] = palette_[Index(i)];
   } else {
-    to.palette_ = palette_;
+    to.SetPalette(palette_);
     to.packed_.assign(PackedBytes(count, bits), 0);
     for (std::size_t i = 0; i < count; ++i) to.Store(i, Index(i));
   }
@@ -108,26 +109,35 @@ bool IndexedImage::DropUnused() {
     }
   if (kept.size() == palette_.size()) return false;
   for (std::size_t i = 0; i < count; ++i) Store(i, moved[Index(i)]);
-  palette_ = std::move(kept);
-  lastSlot_ = -1;
+  SetPalette(std::move(kept));
   return true;
 }
 
+void IndexedImage::SetPalette(std::vector<Colour> colours) {
+  palette_ = std::move(colours);
+  argb_.resize(palette_.size());
+  std::transform(palette_.begin(), palette_.end(), argb_.begin(), Argb);
+  found_.fill(-1);
+}
+
 unsigned IndexedImage::SlotOf(Colour colour) {
-  if (lastSlot_ >= 0 && palette_[lastSlot_] == colour) return static_cast<unsigned>(lastSlot_);
+  const int16_t found = found_[HashOf(colour)];
+  if (found >= 0 && static_cast<std::size_t>(found) < palette_.size() && palette_[found] == colour)
+    return static_cast<unsigned>(found);
   const auto at = std::find(palette_.begin(), palette_.end(), colour);
-  if (at != palette_.end()) {
-    lastSlot_ = static_cast<int>(at - palette_.begin());
-    return static_cast<unsigned>(lastSlot_);
-  }
-  if (palette_.size() == 1u << bits_) {
+  if (at == palette_.end() && palette_.size() == 1u << bits_) {
     if (bits_ < 8) Repack(bits_ * 2);
     else if (!DropUnused()) Repack(kWhole);
+    return SlotOf(colour);  // with room made, or kept whole
   }
   if (bits_ == kWhole) return 0;
-  palette_.push_back(colour);
-  lastSlot_ = static_cast<int>(palette_.size() - 1);
-  return static_cast<unsigned>(lastSlot_);
+  const auto slot = static_cast<int16_t>(at - palette_.begin());
+  if (at == palette_.end()) {
+    palette_.push_back(colour);
+    argb_.push_back(Argb(colour));
+  }
+  found_[HashOf(colour)] = slot;
+  return static_cast<unsigned>(slot);
 }
 
 Colour IndexedImage::At(int x, int y) const {
@@ -160,7 +170,10 @@ bool IndexedImage::Line(int x1, int y1, int x2, int y2, Colour colour) {
   VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-    if (bits_ == kWhole) {
+    if (bits_ == 8) {
+      changed = changed || packed_[i] != slot;
+      packed_[i] = static_cast<uint8_t>(slot);
+    } else if (bits_ == kWhole) {
       changed = changed || whole_[i] != colour;
       whole_[i] = colour;
     } else if (Index(i) != slot) {
@@ -173,33 +186,30 @@ bool IndexedImage::Line(int x1, int y1, int x2, int y2, Colour colour) {
 
 void IndexedImage::Paste(const IndexedImage& other) {
   const int width = std::min(width_, other.width_), height = std::min(height_, other.height_);
-  std::vector<Colour> row(static_cast<std::size_t>(std::max(0, width)));
-  for (int y = 0; y < height; ++y) {
-    other.ReadRow(y, 0, width, row.data());
-    for (int x = 0; x < width; ++x) Set(x, y, row[x]);
-  }
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) Set(x, y, other.At(x, y));
 }
 
 namespace {
 
-// Indices i0 .. i1 - 1 packed `Bits` a pixel, as their colours.
+// Indices i0 .. i1 - 1 packed `Bits` a pixel, as their palette's values.
 template <int Bits>
-void Unpack(const uint8_t* packed, const Colour* palette, std::size_t i0, std::size_t i1, Colour* out) {
+void Unpack(const uint8_t* packed, const uint32_t* palette, std::size_t i0, std::size_t i1, uint32_t* out) {
   constexpr unsigned kMask = (1u << Bits) - 1, kPerByte = 8 / Bits;
   for (std::size_t i = i0; i < i1; ++i) *out++ = palette[packed[i / kPerByte] >> (i % kPerByte * Bits) & kMask];
 }
 
 }  // namespace
 
-void IndexedImage::ReadRow(int y, int x0, int x1, Colour* out) const {
+void IndexedImage::ReadRow(int y, int x0, int x1, uint32_t* out) const {
   const std::size_t row = static_cast<std::size_t>(y) * width_, i0 = row + x0, i1 = row + x1;
   switch (bits_) {
-    case 1: return Unpack<1>(packed_.data(), palette_.data(), i0, i1, out);
-    case 2: return Unpack<2>(packed_.data(), palette_.data(), i0, i1, out);
-    case 4: return Unpack<4>(packed_.data(), palette_.data(), i0, i1, out);
-    case 8: return Unpack<8>(packed_.data(), palette_.data(), i0, i1, out);
+    case 1: return Unpack<1>(packed_.data(), argb_.data(), i0, i1, out);
+    case 2: return Unpack<2>(packed_.data(), argb_.data(), i0, i1, out);
+    case 4: return Unpack<4>(packed_.data(), argb_.data(), i0, i1, out);
+    case 8: return Unpack<8>(packed_.data(), argb_.data(), i0, i1, out);
     default:
-      std::copy(whole_.begin() + static_cast<std::ptrdiff_t>(i0), whole_.begin() + static_cast<std::ptrdiff_t>(i1), out);
+      std::transform(whole_.begin() + static_cast<std::ptrdiff_t>(i0), whole_.begin() + static_cast<std::ptrdiff_t>(i1), out, Argb);
   }
 }
 

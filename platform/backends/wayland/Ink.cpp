@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/backends/wayland/Indexed.h"
+
 namespace platform::wayland {
 
 namespace {
@@ -50,13 +52,14 @@ void InkLayer::Clear(const PxRect& area) {
   std::erase_if(strokes_, [](const Stroke& s) { return s.Runs.empty(); });
 }
 
-void InkLayer::PaintRow(int y, int x0, int x1, Colour* out) const {
+void InkLayer::PaintRow(int y, int x0, int x1, uint32_t* out) const {
   for (const Stroke& s : strokes_) {
     if (y < s.Around.Top || y >= s.Around.Bottom || x1 <= s.Around.Left || x0 >= s.Around.Right) continue;
+    const uint32_t ink = Argb(s.Ink);
     for (const PxRect& r : s.Runs) {
       if (y < r.Top || y >= r.Bottom) continue;
       const int left = std::max(x0, r.Left), right = std::min(x1, r.Right);
-      if (left < right) std::fill(out + (left - x0), out + (right - x0), s.Ink);
+      if (left < right) std::fill(out + (left - x0), out + (right - x0), ink);
     }
   }
 }

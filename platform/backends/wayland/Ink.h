@@ -4,6 +4,7 @@
 // upon it takes a few hundred runs.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/shared/Region.h"
@@ -17,8 +18,9 @@ class InkLayer {
   // Keeps of each run what lies outside the area.
   void Clear(const PxRect& area);
   void ClearAll() { strokes_.clear(); }
-  // Inks pixels x0 .. x1 - 1 of row y over out (out[0] is pixel x0).
-  void PaintRow(int y, int x0, int x1, Colour* out) const;
+  // Inks pixels x0 .. x1 - 1 of row y over out (out[0] is pixel x0), in
+  // ARGB8888 as the buffers hold them.
+  void PaintRow(int y, int x0, int x1, uint32_t* out) const;
 
  private:
   struct Stroke {

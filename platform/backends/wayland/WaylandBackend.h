@@ -157,8 +157,10 @@ class WaylandBackend : public Backend {
   void TouchAll(WlWindow& w);
   void Present(WlWindow& w);
   void Compose(WlWindow& w, ShmBuffer& b, const PxRect& area);
-  void ComposeRow(const WlWindow& w, int y, int x0, int x1, Colour* out);
-  void BoxRow(const WlSurface& s, int y, int x0, int x1, Colour* out) const;
+  // Pixels x0 .. x1 - 1 of row y as the buffers hold them, ARGB8888; over_
+  // holds the boxes that may lie there.
+  void ComposeRow(const WlWindow& w, int y, int x0, int x1, uint32_t* out);
+  void BoxRow(const WlSurface& s, int y, int x0, int x1, uint32_t* out) const;
   bool MakeBuffer(ShmBuffer& b, int width, int height);
   void FreeBuffers(WlWindow& w);
   void UpdateRegions(WlWindow& w);
@@ -213,8 +215,9 @@ class WaylandBackend : public Backend {
   ShmBuffer arrow_;               // the cursor's image
   int arrowHotX_ = 0, arrowHotY_ = 0, arrowScale_ = 1;
   TimeOfDay timeOfDay_;
-  std::vector<Colour> row_;                 // a row being composed
-  std::vector<std::pair<int, int>> open_;   // its spans no box covers
+  std::vector<uint32_t> row_;               // a row being composed
+  std::vector<const WlSurface*> over_;      // the boxes over the area being composed
+  std::vector<std::pair<int, int>> open_;   // a row's spans no box covers
 };
 
 // The backend that is connected and alive, or null.
