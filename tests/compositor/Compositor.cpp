@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "../e2e/Drive.h"
@@ -196,9 +197,17 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
   if (!WaitUntil(kStartTimeout, [&] { return FindOutput(outer, output_); })) Fail("no window on the outer server");
 }
 
-// kwin, like mutter, wants a session bus. kwin_wayland carries a file
-// capability (cap_sys_resource) that a container cannot grant, and the
-// kernel refuses to execute it there; a copy of the binary has none. kwin
+// kwin_wayland carries a file capability (cap_sys_resource) that a
+// container cannot grant, and the kernel refuses to execute it there; a copy
+// of the binary has none.
+bool Compositor::CopyKwin(const std::string& copy) {
+  std::error_code error;
+  if (fs::copy_file(kKwin, copy, error)) return true;
+  ended_ = !fs::exists(kKwin);  // not installed: it cannot run here
+  return Fail(std::string(ended_ ? "kwin cannot run here: " : "") + "cannot copy " + kKwin + ": " + error.message());
+}
+
+// kwin, like mutter, wants a session bus. kwin
 // names its Xwayland display in no log: once Xwayland is up it starts the
 // programs given to it with DISPLAY set, and the one given here writes
 // DISPLAY down.
@@ -206,8 +215,7 @@ bool Compositor::PrepareKwin(const Xvfb& outer, const std::string& socket, std::
                              std::vector<std::string>& env, std::string& announcedIn) {
   const std::string kwin = runtime_ + "/kwin_wayland", announce = runtime_ + "/announce";
   announcedIn = runtime_ + "/display";
-  std::error_code error;
-  if (!fs::copy_file(kKwin, kwin, error)) return Fail("cannot copy " + std::string(kKwin) + ": " + error.message());
+  if (!CopyKwin(kwin)) return false;
   {
     std::ofstream script(announce);
     script << "#!/bin/sh\necho \"$DISPLAY\" > " << announcedIn << "\n";
@@ -269,22 +277,55 @@ std::string Compositor::SwayQuery(const std::string& type) const {
 }
 
 // sway's own defaults but for Xwayland, which is off, and the backdrop, a
-// colour that no picture of the program has, drawn by swaybg.
-Compositor::Compositor() : uid_(geteuid()), gid_(getegid()) {
-  if (!MakeRuntime() || !PrepareSway()) return;
-  const std::string config = runtime_ + "/config";
-  char backdrop[8];
-  std::snprintf(backdrop, sizeof backdrop, "#%06X", kBackdrop);
-  std::ofstream(config) << "xwayland disable\noutput * bg " << backdrop << " solid_color\n";
-  Run({"sway", "-c", config}, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY",
-                               "XAUTHORITY", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
-  if (group_ < 0 || !WaitForSwaySocket()) return;
-  std::string socket;
-  if (!WaitUntil(kStartTimeout, [&] { return !(socket = Found(runtime_ + "/wayland-[0-9]")).empty(); })) {
-    Fail("sway made no Wayland socket");
-    return;
+// colour that no picture of the program has, drawn by swaybg. kwin's
+// virtual output, drawn with QPainter as for Xwayland, and mutter's virtual
+// monitor, each under a session bus of its own.
+bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::string>& argv) {
+  std::ostringstream factor;
+  factor << scale;
+  if (kind == Kind::Sway) {
+    if (!PrepareSway()) return false;
+    const std::string config = runtime_ + "/config";
+    char backdrop[8];
+    std::snprintf(backdrop, sizeof backdrop, "#%06X", kBackdrop);
+    std::ofstream(config) << "xwayland disable\noutput * bg " << backdrop << " solid_color scale " << factor.str()
+                          << "\n";
+    argv = {"sway", "-c", config};
+    return true;
   }
+  waylandDisplay_ = FreeWaylandName(runtime_);
+  if (kind == Kind::Mutter) {
+    if (scale != 1) return Fail("a headless mutter takes no scale here");
+    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--headless", "--no-x11",
+            "--virtual-monitor", std::to_string(kHeadlessWidth) + "x" + std::to_string(kHeadlessHeight),
+            "--wayland-display=" + waylandDisplay_};
+    return true;
+  }
+  if (kind != Kind::Kwin) return Fail(std::string(NameOf(kind)) + " runs here only nested");
+  const std::string kwin = runtime_ + "/kwin_wayland";
+  argv = {"dbus-run-session", "--", kwin, "--virtual", "--width", std::to_string(kHeadlessWidth), "--height",
+          std::to_string(kHeadlessHeight), "--scale", factor.str(), "--socket", waylandDisplay_, "--no-lockscreen",
+          "--no-global-shortcuts", "--no-kactivities"};
+  return CopyKwin(kwin);
+}
+
+bool Compositor::WaitForWaylandSocket(const std::string& pattern) {
+  std::string socket;
+  if (!WaitWhileRunning([&] { return !(socket = Found(runtime_ + "/" + pattern)).empty(); }))
+    return Fail("no Wayland socket made");
   waylandDisplay_ = fs::path(socket).filename();
+  return true;
+}
+
+Compositor::Compositor(Kind kind, double scale) : uid_(geteuid()), gid_(getegid()) {
+  std::vector<std::string> argv;
+  if (!MakeRuntime() || !PrepareHeadless(kind, scale, argv)) return;
+  Run(argv, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+             "KWIN_COMPOSE=Q", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+  const bool up = group_ >= 0 && (kind != Kind::Sway || WaitForSwaySocket()) &&
+                  WaitForWaylandSocket(kind == Kind::Sway ? "wayland-[0-9]" : waylandDisplay_);
+  if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before it made its socket\n" + failure_;
+  if (!up || kind != Kind::Sway) return;
   if (!WaitUntil(kStartTimeout, [&] {
         const Shot corner = Grab({0, 0, 1, 1});
         return !corner.Pixels.empty() && corner.Pixels[0] == kBackdrop;

@@ -7,6 +7,7 @@
 // for activation; and it
 // falls back to X11 when the Wayland display cannot be reached.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -88,23 +89,39 @@ int StillPixelsOtherThan(const Shot& shot, const Shot& picture, int scale, bool 
   return differ;
 }
 
-class WaylandTest : public ::testing::Test {
+// The program as a native client of a headless compositor.
+class NativeTest : public ::testing::Test {
  protected:
+  explicit NativeTest(Compositor::Kind kind, double scale = 1) : compositor(kind, scale) {}
+
   void SetUp() override {
     ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
     fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
-    if (sway.Ended()) GTEST_SKIP() << sway.Failure();
-    ASSERT_EQ(sway.Failure(), "");
+    if (compositor.Ended()) GTEST_SKIP() << compositor.Failure();
+    ASSERT_EQ(compositor.Failure(), "");
   }
 
-  // The copy of the program as a client of sway, its log beside it.
+  // The copy of the program as a client of the compositor, its log beside it.
   Child Launch(const std::string& stderrFile, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> env = sway.WaylandEnv();
+    std::vector<std::string> env = compositor.WaylandEnv();
     env.insert(env.end(), {"XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"});
     env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return Child::Start(dir.Path() + "/quarnview", env, stderrFile);
   }
+
+  // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
+  std::string Said() const { return ReadFile(stderrPath); }
+
+  TempDir dir;
+  Compositor compositor;
+  std::string stderrPath = dir.Path() + "/stderr";
+  Child program;
+};
+
+class WaylandTest : public NativeTest {
+ protected:
+  WaylandTest() : NativeTest(Compositor::Kind::Sway) {}
 
   bool Find(View& view) const { return FindView(sway.SwayQuery("get_tree"), view); }
 
@@ -113,7 +130,7 @@ class WaylandTest : public ::testing::Test {
     program = Launch(stderrPath, extraEnv);
     ASSERT_TRUE(WaitUntil(kMapTimeout, [&] { return Find(view); }))
         << "no toplevel with app_id quarnview in sway's tree; the program said:\n"
-        << ReadFile(stderrPath).substr(0, 2000);
+        << Said().substr(0, 2000);
   }
 
   // The window with the backdrop around it, at the output's scale.
@@ -147,7 +164,7 @@ class WaylandTest : public ::testing::Test {
 
   // The program's requests to commit a surface so far, as WAYLAND_DEBUG=client
   // writes them to its standard error.
-  int Commits() const { return Count(ReadFile(stderrPath), ".commit()"); }
+  int Commits() const { return Count(Said(), ".commit()"); }
 
   void ClickAt(const View& view, int xx, int yy) {
     sway.PointerAt(view.Rect.X + xx, view.Rect.Y + yy);
@@ -157,10 +174,7 @@ class WaylandTest : public ::testing::Test {
     sway.Release();
   }
 
-  TempDir dir;
-  Compositor sway;
-  std::string stderrPath = dir.Path() + "/stderr";
-  Child program;
+  Compositor& sway = compositor;
 };
 
 // Its one size is both the least and the most it takes: sway floats it
@@ -248,7 +262,7 @@ TEST_F(WaylandTest, AtOutputScaleTwoEachPixelIsAWhole2x2BlockOfThe1xPicture) {
   ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] move position center"));
   static const std::regex twiceTheSize("create_buffer\\(new id wl_buffer@\\d+, \\d+, " + std::to_string(2 * kWidth) +
                                        ", " + std::to_string(2 * kHeight) + ",");
-  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(ReadFile(stderrPath), twiceTheSize); }))
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(Said(), twiceTheSize); }))
       << "no buffer of " << 2 * kWidth << "x" << 2 * kHeight;
   Shot at2x;
   if (WaitUntil(kSlowly, [&] {
@@ -290,7 +304,7 @@ TEST_F(WaylandTest, SwaysCloseEndsTheProgramWithStatusZeroAndTheLogWhole) {
   const std::string log = dir.Path() + "/monitor.log";
   ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Count(ReadFile(log), "\r\n") > 2; })) << "no record in the log";
   ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] kill"));
-  EXPECT_EQ(program.WaitExit(kSlowly), 0) << ReadFile(stderrPath);
+  EXPECT_EQ(program.WaitExit(kSlowly), 0) << Said();
   static const std::regex record(R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \](\[ -?\d+ Кбайт \]){3})");
   int records = 0;
   ForEachRecord(ReadFile(log), record, "the header", [&](const std::smatch&) { ++records; });
@@ -331,12 +345,110 @@ INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
                                            ActivationCase{"focus", &View::Focused}),
                          [](const auto& info) { return std::string(info.param.Setting); });
 
+// Whether the patterns match the text one after another, each after the
+// last one's match.
+bool InOrder(const std::string& text, const std::vector<std::string>& patterns) {
+  auto from = text.cbegin();
+  std::smatch m;
+  for (const std::string& p : patterns) {
+    if (!std::regex_search(from, text.cend(), m, std::regex(p))) return false;
+    from = m[0].second;
+  }
+  return true;
+}
+
+// WAYLAND_DEBUG=client's line for a buffer of the main window's size at factor S.
+std::string BufferAt(int S) {
+  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(S * kWidth) + ", " +
+         std::to_string(S * kHeight) + ",";
+}
+
+// A frame called back after a commit: the compositor shows the surface.
+const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
+
+// kwin's output scale, the preferred fractional scale it sends for it, and
+// the whole factor the program draws at then.
+struct FractionalCase {
+  double Scale;
+  int Preferred120, Factor;
+};
+
+void PrintTo(const FractionalCase& c, std::ostream* os) { *os << c.Scale; }
+
+class KwinFractionalTest : public NativeTest, public ::testing::WithParamInterface<FractionalCase> {
+ protected:
+  KwinFractionalTest() : NativeTest(Compositor::Kind::Kwin, GetParam().Scale) {}
+};
+
+// kwin offers fractional scales and viewports: the buffer is the picture at
+// the rounded factor, and the viewport gives the surface the buffer's size
+// over the fractional scale, each buffer pixel one output pixel. kwin's
+// output is not read back here (its screenshots want a D-Bus client passing
+// a file descriptor), so what shows it is what the program asks for.
+TEST_P(KwinFractionalTest, TheBufferIsAtTheRoundedFactorAndTheViewportAtItsSizeOverTheScale) {
+  const FractionalCase c = GetParam();
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  auto over = [&](int size) { return std::to_string(std::lround(c.Factor * size * 120.0 / c.Preferred120)); };
+  const std::string logical = over(kWidth) + ", " + over(kHeight);
+  std::vector<std::string> expected = {R"(preferred_scale\()" + std::to_string(c.Preferred120) + R"(\))",
+                                       R"(set_destination\()" + logical + R"(\))",
+                                       R"(xdg_toplevel@\d+\.set_min_size\()" + logical + R"(\))",
+                                       BufferAt(c.Factor), R"(wl_surface@\d+\.enter\(wl_output@)"};
+  expected.insert(expected.end(), kShown.begin(), kShown.end());
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
+      << "no buffer of " << c.Factor * kWidth << "x" << c.Factor * kHeight << " shown at " << logical
+      << "; the program said:\n"
+      << Said().substr(0, 4000);
+  EXPECT_EQ(Said().find("set_buffer_scale(" + std::to_string(c.Factor) + ")"), std::string::npos)
+      << "a buffer scale besides the viewport";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
+                         ::testing::Values(FractionalCase{1.25, 150, 1}, FractionalCase{1.5, 180, 2},
+                                           FractionalCase{2.5, 300, 3}),
+                         [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
+
+class MutterNativeTest : public NativeTest {
+ protected:
+  MutterNativeTest() : NativeTest(Compositor::Kind::Mutter) {}
+};
+
+// mutter offers a viewporter but no fractional scale: at its monitor's
+// scale 1 the buffer is the picture's size, shown.
+TEST_F(MutterNativeTest, TheToplevelComesUpAtItsOwnSize) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  const std::string own = std::to_string(kWidth) + ", " + std::to_string(kHeight);
+  std::vector<std::string> expected = {R"(xdg_toplevel@\d+\.set_min_size\()" + own + R"(\))",
+                                       R"(xdg_toplevel@\d+\.set_max_size\()" + own + R"(\))",
+                                       R"(xdg_surface@\d+\.ack_configure\()", BufferAt(1),
+                                       R"(wl_surface@\d+\.enter\(wl_output@)"};
+  expected.insert(expected.end(), kShown.begin(), kShown.end());
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
+      << "no buffer of " << kWidth << "x" << kHeight << " shown; the program said:\n"
+      << Said().substr(0, 4000);
+}
+
+// The second start hands over to the first and ends, with no toplevel of its own.
+TEST_F(MutterNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  static const std::regex activate(R"(xdg_activation_v1@\d+\.activate\()");
+  ASSERT_FALSE(std::regex_search(Said(), activate)) << "activated before a second start";
+  const std::string secondSaid = dir.Path() + "/second-stderr";
+  Child second = Launch(secondSaid, {"WAYLAND_DEBUG=client"});
+  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
+  EXPECT_EQ(ReadFile(secondSaid).find("get_toplevel"), std::string::npos) << "the second made a toplevel";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(Said(), activate); }))
+      << "the first asked for no activation";
+}
+
 // With the Wayland display out of reach, the program is an X11 client.
 TEST_F(WaylandTest, WithTheWaylandDisplayOutOfReachTheWindowComesUpOnX11) {
   Xvfb x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   program = Launch(stderrPath, {"WAYLAND_DISPLAY=wayland-missing", "DISPLAY=" + x.Name()});
-  EXPECT_NE(x.WaitForWindow("Quarnview", kMapTimeout), None) << ReadFile(stderrPath);
+  EXPECT_NE(x.WaitForWindow("Quarnview", kMapTimeout), None) << Said();
   View view;
   EXPECT_FALSE(Find(view)) << "a toplevel on sway";
 }
