@@ -312,38 +312,71 @@ TEST_F(WaylandTest, SwaysCloseEndsTheProgramWithStatusZeroAndTheLogWhole) {
 }
 
 // What sway does with a window's request for activation
-// (focus_on_window_activation): by default it marks the window urgent.
+// (focus_on_window_activation): by default it marks the window urgent. The
+// token is the program's own, asked for when a second start brings none, or
+// a launcher's, which the compositor made for the window then focused.
 struct ActivationCase {
   const char* Setting;
   bool View::*Shows;
+  bool LaunchersToken;
 };
 
-void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.Setting; }
+void PrintTo(const ActivationCase& c, std::ostream* os) {
+  *os << c.Setting << (c.LaunchersToken ? " with a launcher's token" : "");
+}
 
-class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {};
+class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {
+ protected:
+  // The window that takes the focus from the first: the launcher's, which
+  // prints its token, or another program's.
+  Child StartOther(const std::string& tokenFile) {
+    const std::string err = dir.Path() + "/other-stderr";
+    if (GetParam().LaunchersToken) return Child::Start(QUARN_ACTIVATION_TOKEN, sway.WaylandEnv(), err, {}, tokenFile);
+    return Child::Start("weston-flower", sway.WaylandEnv(), err);
+  }
+};
 
 // A second start ends with status 0 and makes no second window; the first,
-// behind a window that took the focus since, asks sway for activation.
+// behind a window that took the focus since, asks sway for activation, with
+// the launcher's token where the second start was given one.
 TEST_P(SecondStartTest, EndsWithStatusZeroAndTheFirstAsksForActivation) {
   ASSERT_TRUE(sway.SwayCommand(std::string("focus_on_window_activation ") + GetParam().Setting));
   View view;
-  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
   ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
-  Child other = Child::Start("weston-flower", sway.WaylandEnv(), dir.Path() + "/other-stderr");
+  const std::string tokenFile = dir.Path() + "/token";
+  Child other = StartOther(tokenFile);
   ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && !view.Focused; }))
       << "the other window took no focus: " << ReadFile(dir.Path() + "/other-stderr");
   ASSERT_FALSE(view.Urgent);
-  Child second = Launch(dir.Path() + "/second-stderr");
+  std::vector<std::string> handed;
+  std::string token;
+  if (GetParam().LaunchersToken) {
+    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return (token = ReadFile(tokenFile)).ends_with('\n'); }))
+        << "no token: " << ReadFile(dir.Path() + "/other-stderr");
+    token.pop_back();
+    handed.push_back("XDG_ACTIVATION_TOKEN=" + token);
+  }
+  Child second = Launch(dir.Path() + "/second-stderr", handed);
   EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(dir.Path() + "/second-stderr");
   EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && view.*GetParam().Shows; }))
       << "the first is neither focused nor urgent";
   EXPECT_EQ(Count(sway.SwayQuery("get_tree"), "\"app_id\": \"quarnview\""), 1);
+  if (!token.empty()) {
+    EXPECT_NE(Said().find("activate(\"" + token + "\", wl_surface@"), std::string::npos)
+        << "the first did not activate with the launcher's token " << token;
+    EXPECT_EQ(Said().find("get_activation_token"), std::string::npos) << "the first asked for a token of its own";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
-                         ::testing::Values(ActivationCase{"urgent", &View::Urgent},
-                                           ActivationCase{"focus", &View::Focused}),
-                         [](const auto& info) { return std::string(info.param.Setting); });
+                         ::testing::Values(ActivationCase{"urgent", &View::Urgent, false},
+                                           ActivationCase{"focus", &View::Focused, false},
+                                           ActivationCase{"urgent", &View::Urgent, true},
+                                           ActivationCase{"focus", &View::Focused, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.Setting) + (info.param.LaunchersToken ? "WithLaunchersToken" : "");
+                         });
 
 // Whether the patterns match the text one after another, each after the
 // last one's match.
