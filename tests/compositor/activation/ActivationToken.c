@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "../TestClient.h"
+
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -34,14 +36,6 @@ static void Global(void* data, struct wl_registry* registry, uint32_t name, cons
   else if (strcmp(interface, xdg_activation_v1_interface.name) == 0)
     activation = wl_registry_bind(registry, name, &xdg_activation_v1_interface, 1);
 }
-
-static void GlobalRemove(void* data, struct wl_registry* registry, uint32_t name) {
-  (void)data;
-  (void)registry;
-  (void)name;
-}
-
-static const struct wl_registry_listener kRegistry = {Global, GlobalRemove};
 
 static void Ping(void* data, struct xdg_wm_base* base, uint32_t serial) {
   (void)data;
@@ -82,13 +76,8 @@ static struct wl_buffer* Square(void) {
 }
 
 int main(void) {
-  struct wl_display* display = wl_display_connect(NULL);
-  if (!display) {
-    fprintf(stderr, "no Wayland display\n");
-    return 1;
-  }
-  wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, NULL);
-  wl_display_roundtrip(display);
+  struct wl_display* display = ConnectBinding(Global);
+  if (!display) return 1;
   if (!compositor || !shm || !wmBase || !activation) {
     fprintf(stderr, "the compositor offers no %s\n", !activation ? "xdg_activation_v1" : "window");
     return 1;
