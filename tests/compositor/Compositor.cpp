@@ -309,6 +309,22 @@ bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::strin
   return CopyKwin(kwin);
 }
 
+// dbus-run-session names its bus only to the program it starts: the
+// compositor's environment has it.
+bool Compositor::PressKeys(const std::vector<std::string>& keysyms) const {
+  static const std::string kAddress = "DBUS_SESSION_BUS_ADDRESS=";
+  std::string bus;
+  for (pid_t pid : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) {
+    std::istringstream environ(ReadFile("/proc/" + std::to_string(pid) + "/environ"));
+    for (std::string entry; bus.empty() && std::getline(environ, entry, '\0');)
+      if (entry.rfind(kAddress, 0) == 0) bus = entry;
+  }
+  if (bus.empty()) return false;
+  std::vector<std::string> env = WaylandEnv();
+  env.push_back(bus);
+  return Child::Start(QUARN_REMOTE_KEYS, env, runtime_ + "/keys.log", keysyms).WaitExit(kStartTimeout) == 0;
+}
+
 bool Compositor::WaitForWaylandSocket(const std::string& pattern) {
   std::string socket;
   if (!WaitWhileRunning([&] { return !(socket = Found(runtime_ + "/" + pattern)).empty(); }))

@@ -54,6 +54,11 @@ class Compositor {
   // Headless only: what a Wayland client of it needs, DISPLAY removed.
   std::vector<std::string> WaylandEnv() const;
 
+  // Headless mutter only: keysyms (0xffe9 for Alt_L) pressed in order and
+  // released in the reverse one, through a remote desktop session of its
+  // own; whether mutter took them.
+  bool PressKeys(const std::vector<std::string>& keysyms) const;
+
   // Headless sway only.
   // Runs a sway command (`swaymsg CMD`); whether sway took it.
   bool SwayCommand(const std::string& command) const;

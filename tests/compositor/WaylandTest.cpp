@@ -476,6 +476,17 @@ TEST_F(MutterNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
       << "the first asked for no activation";
 }
 
+// mutter's close (its Alt+F4) is the toplevel's close event: the program
+// ends with status 0.
+TEST_F(MutterNativeTest, AltF4EndsTheProgramWithStatusZero) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  ASSERT_TRUE(compositor.PressKeys({"0xffe9", "0xffc1"})) << "mutter took no keys";
+  EXPECT_EQ(program.WaitExit(kSlowly), 0) << Said().substr(0, 4000);
+  EXPECT_TRUE(std::regex_search(Said(), std::regex(R"(xdg_toplevel@\d+\.close\(\))"))) << "no close from mutter";
+}
+
 // With the Wayland display out of reach, the program is an X11 client.
 TEST_F(WaylandTest, WithTheWaylandDisplayOutOfReachTheWindowComesUpOnX11) {
   Xvfb x;
