@@ -70,6 +70,22 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
   return found;
 }
 
+// Binary PPM, as grim and the kwin screenshot write it: "P6", the width,
+// the height and 255, then RGB. Empty when it is not that.
+Shot ReadPpm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Shot shot;
+  in >> magic >> shot.Width >> shot.Height >> maxValue;
+  in.get();
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(std::max(0, shot.Width)) * std::max(0, shot.Height) * 3);
+  if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+  return shot;
+}
+
 // The first path that matches the pattern, or "".
 std::string Found(const std::string& pattern) {
   glob_t found{};
@@ -278,8 +294,8 @@ std::string Compositor::SwayQuery(const std::string& type) const {
 
 // sway's own defaults but for Xwayland, which is off, and the backdrop, a
 // colour that no picture of the program has, drawn by swaybg. kwin's
-// virtual output, drawn with QPainter as for Xwayland, and mutter's virtual
-// monitor, each under a session bus of its own.
+// virtual output, drawn with OpenGL (software Mesa), which its screenshots
+// want, and mutter's virtual monitor, each under a session bus of its own.
 bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::string>& argv) {
   std::ostringstream factor;
   factor << scale;
@@ -303,6 +319,13 @@ bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::strin
   }
   if (kind != Kind::Kwin) return Fail(std::string(NameOf(kind)) + " runs here only nested");
   const std::string kwin = runtime_ + "/kwin_wayland";
+  // kwin lets a program take screenshots only where its desktop entry asks for it.
+  const std::string entries = runtime_ + "/.local/share/applications";
+  std::error_code error;
+  fs::create_directories(entries, error);
+  std::ofstream(entries + "/quarn-kwin-shot.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Screenshot\nNoDisplay=true\nExec=" << QUARN_KWIN_SHOT
+      << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
   argv = {"dbus-run-session", "--", kwin, "--virtual", "--width", std::to_string(kHeadlessWidth), "--height",
           std::to_string(kHeadlessHeight), "--scale", factor.str(), "--socket", waylandDisplay_, "--no-lockscreen",
           "--no-global-shortcuts", "--no-kactivities"};
@@ -311,18 +334,31 @@ bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::strin
 
 // dbus-run-session names its bus only to the program it starts: the
 // compositor's environment has it.
-bool Compositor::PressKeys(const std::vector<std::string>& keysyms) const {
+std::vector<std::string> Compositor::SessionEnv() const {
   static const std::string kAddress = "DBUS_SESSION_BUS_ADDRESS=";
-  std::string bus;
+  std::vector<std::string> env = WaylandEnv();
   for (pid_t pid : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) {
     std::istringstream environ(ReadFile("/proc/" + std::to_string(pid) + "/environ"));
-    for (std::string entry; bus.empty() && std::getline(environ, entry, '\0');)
-      if (entry.rfind(kAddress, 0) == 0) bus = entry;
+    for (std::string entry; std::getline(environ, entry, '\0');)
+      if (entry.rfind(kAddress, 0) == 0) {
+        env.push_back(entry);
+        return env;
+      }
   }
-  if (bus.empty()) return false;
-  std::vector<std::string> env = WaylandEnv();
-  env.push_back(bus);
-  return Child::Start(QUARN_REMOTE_KEYS, env, runtime_ + "/keys.log", keysyms).WaitExit(kStartTimeout) == 0;
+  return {};
+}
+
+bool Compositor::PressKeys(const std::vector<std::string>& keysyms) const {
+  const std::vector<std::string> env = SessionEnv();
+  return !env.empty() && Child::Start(QUARN_REMOTE_KEYS, env, runtime_ + "/keys.log", keysyms).WaitExit(kStartTimeout) == 0;
+}
+
+Shot Compositor::ActiveWindow() const {
+  const std::vector<std::string> env = SessionEnv();
+  const std::string file = TempPath("shot");
+  if (env.empty() || Child::Start(QUARN_KWIN_SHOT, env, file + ".stderr", {}, file).WaitExit(kStartTimeout) != 0)
+    return {};
+  return ReadPpm(file);
 }
 
 bool Compositor::WaitForWaylandSocket(const std::string& pattern) {
@@ -337,7 +373,7 @@ Compositor::Compositor(Kind kind, double scale) : uid_(geteuid()), gid_(getegid(
   std::vector<std::string> argv;
   if (!MakeRuntime() || !PrepareHeadless(kind, scale, argv)) return;
   Run(argv, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
-             "KWIN_COMPOSE=Q", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+             "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
   const bool up = group_ >= 0 && (kind != Kind::Sway || WaitForSwaySocket()) &&
                   WaitForWaylandSocket(kind == Kind::Sway ? "wayland-[0-9]" : waylandDisplay_);
   if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before it made its socket\n" + failure_;
@@ -357,24 +393,12 @@ bool Compositor::SwayCommand(const std::string& command) const {
   return Child::Start("swaymsg", {}, TempPath("swaymsg-stderr"), {"-s", swaySocket_, command}).WaitExit(kStartTimeout) == 0;
 }
 
-// grim writes binary PPM: "P6", the width, the height and 255, then RGB.
 Shot Compositor::Grab(const Geometry& box) const {
   const std::string file = TempPath("grab");
   const std::string where = std::to_string(box.X) + "," + std::to_string(box.Y) + " " + std::to_string(box.Width) + "x" +
                             std::to_string(box.Height);
   Child grim = Child::Start("grim", WaylandEnv(), file + ".stderr", {"-t", "ppm", "-g", where, "-"}, file);
-  Shot shot;
-  if (grim.WaitExit(kStartTimeout) != 0) return shot;
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> shot.Width >> shot.Height >> maxValue;
-  in.get();
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(shot.Width) * shot.Height * 3);
-  if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
-  for (std::size_t i = 0; i < rgb.size(); i += 3)
-    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  return shot;
+  return grim.WaitExit(kStartTimeout) == 0 ? ReadPpm(file) : Shot{};
 }
 
 // The headless output has no input device, so its seat gives clients no

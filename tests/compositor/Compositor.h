@@ -58,6 +58,9 @@ class Compositor {
   // released in the reverse one, through a remote desktop session of its
   // own; whether mutter took them.
   bool PressKeys(const std::vector<std::string>& keysyms) const;
+  // Headless kwin only: its active window as its output shows it, one pixel
+  // per output pixel; empty when kwin gave none.
+  Shot ActiveWindow() const;
 
   // Headless sway only.
   // Runs a sway command (`swaymsg CMD`); whether sway took it.
@@ -79,6 +82,8 @@ class Compositor {
   bool PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
                    std::vector<std::string>& env, std::string& announcedIn);
   bool CopyKwin(const std::string& copy);
+  // What a client of its session bus needs; empty when it has none.
+  std::vector<std::string> SessionEnv() const;
   // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
   bool MakeRuntime();
   void Run(const std::vector<std::string>& argv, const std::vector<std::string>& env);

@@ -110,6 +110,26 @@ class NativeTest : public ::testing::Test {
     return Child::Start(dir.Path() + "/quarnview", env, stderrFile);
   }
 
+  // The window's pixels as the program shows them on a private Xvfb, once
+  // its pictures are there.
+  Shot PictureOnX11() {
+    Xvfb x;
+    if (!x.Ok()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return {};
+    }
+    Child onX = Child::Start(QUARNVIEW_BINARY, {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "QUARNVIEW_SCALE", "GDK_SCALE",
+                                                "XDG_STATE_HOME=" + dir.Path() + "/x11-state"},
+                             dir.Path() + "/x11-stderr");
+    const Window w = x.WaitForWindow("Quarnview", kMapTimeout);
+    if (w == None) {
+      ADD_FAILURE() << "no window on Xvfb: " << ReadFile(dir.Path() + "/x11-stderr");
+      return {};
+    }
+    ExpectPixels(x, w, kPictureSamples, kSlowly);
+    return x.Capture(w, 0, 0, kWidth, kHeight);
+  }
+
   // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
   std::string Said() const { return ReadFile(stderrPath); }
 
@@ -191,16 +211,8 @@ TEST_F(WaylandTest, TheToplevelIsQuarnviewFloatingAtItsOwnSize) {
 // Outside the outline the buffer is transparent; inside it the still parts
 // of the picture are, pixel for pixel, those of the X11 window on Xvfb.
 TEST_F(WaylandTest, TheBackdropShowsOutsideTheOutlineAndTheX11WindowsPixelsInside) {
-  Xvfb x;
-  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
-  Child onX = Child::Start(QUARNVIEW_BINARY, {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "QUARNVIEW_SCALE", "GDK_SCALE",
-                                              "XDG_STATE_HOME=" + dir.Path() + "/x11-state"},
-                           dir.Path() + "/x11-stderr");
-  const Window w = x.WaitForWindow("Quarnview", kMapTimeout);
-  ASSERT_NE(w, None) << ReadFile(dir.Path() + "/x11-stderr");
-  ExpectPixels(x, w, kPictureSamples, kSlowly);
-  const Shot onX11 = x.Capture(w, 0, 0, kWidth, kHeight);
-
+  Shot onX11;
+  ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
   View view;
   ASSERT_NO_FATAL_FAILURE(StartMain(view));
   Shot shot;
@@ -440,6 +452,33 @@ INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
                          ::testing::Values(FractionalCase{1.25, 150, 1}, FractionalCase{1.5, 180, 2},
                                            FractionalCase{2.5, 300, 3}),
                          [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
+
+class KwinAtScaleTwoTest : public NativeTest {
+ protected:
+  KwinAtScaleTwoTest() : NativeTest(Compositor::Kind::Kwin, 2) {}
+};
+
+// At a whole scale the viewport's size is exact: kwin shows the buffer one
+// pixel per output pixel, each picture pixel a whole 2 x 2 block of the X11
+// window's pixel. (At 1.5 kwin spreads the 958 pixels of the buffer over the
+// 959 of the window's 639 points and blends them: nothing exact to check.)
+TEST_F(KwinAtScaleTwoTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
+  Shot onX11;
+  ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
+    return InOrder(Said(), {R"(preferred_scale\(240\))", BufferAt(2), kShown[0], kShown[1]});
+  })) << Said().substr(0, 4000);
+  Shot shot;
+  if (WaitUntil(kSlowly, [&] {
+        shot = compositor.ActiveWindow();
+        return shot.Width == 2 * kWidth && shot.Height == 2 * kHeight && StillPixelsOtherThan(shot, onX11, 2, false) == 0;
+      }))
+    return;
+  ASSERT_EQ(shot.Width, 2 * kWidth) << "kwin's picture of the window";
+  ASSERT_EQ(shot.Height, 2 * kHeight) << "kwin's picture of the window";
+  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 2, true), 0);
+}
 
 class MutterNativeTest : public NativeTest {
  protected:
