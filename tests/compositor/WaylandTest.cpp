@@ -130,6 +130,27 @@ class NativeTest : public ::testing::Test {
     return x.Capture(w, 0, 0, kWidth, kHeight);
   }
 
+  // A launcher's window, which takes the focus, and the token the compositor
+  // gave it for activation; "" (a failure added) when it gave none.
+  std::string LaunchersToken(Child& launcher) {
+    const std::string tokenFile = dir.Path() + "/token", err = dir.Path() + "/launcher-stderr";
+    launcher = Child::Start(QUARN_ACTIVATION_TOKEN, compositor.WaylandEnv(), err, {}, tokenFile);
+    std::string token;
+    if (!WaitUntil(kSlowly, [&] { return (token = ReadFile(tokenFile)).ends_with('\n'); })) {
+      ADD_FAILURE() << "no token: " << ReadFile(err);
+      return "";
+    }
+    token.pop_back();
+    return token;
+  }
+
+  // Whether the program activated its window with the token, asking for none of its own.
+  void ExpectActivatedWith(const std::string& token) const {
+    EXPECT_NE(Said().find("activate(\"" + token + "\", wl_surface@"), std::string::npos)
+        << "the first did not activate with the launcher's token " << token;
+    EXPECT_EQ(Said().find("get_activation_token"), std::string::npos) << "the first asked for a token of its own";
+  }
+
   // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
   std::string Said() const { return ReadFile(stderrPath); }
 
@@ -337,16 +358,7 @@ void PrintTo(const ActivationCase& c, std::ostream* os) {
   *os << c.Setting << (c.LaunchersToken ? " with a launcher's token" : "");
 }
 
-class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {
- protected:
-  // The window that takes the focus from the first: the launcher's, which
-  // prints its token, or another program's.
-  Child StartOther(const std::string& tokenFile) {
-    const std::string err = dir.Path() + "/other-stderr";
-    if (GetParam().LaunchersToken) return Child::Start(QUARN_ACTIVATION_TOKEN, sway.WaylandEnv(), err, {}, tokenFile);
-    return Child::Start("weston-flower", sway.WaylandEnv(), err);
-  }
-};
+class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {};
 
 // A second start ends with status 0 and makes no second window; the first,
 // behind a window that took the focus since, asks sway for activation, with
@@ -356,29 +368,23 @@ TEST_P(SecondStartTest, EndsWithStatusZeroAndTheFirstAsksForActivation) {
   View view;
   ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
   ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
-  const std::string tokenFile = dir.Path() + "/token";
-  Child other = StartOther(tokenFile);
+  Child other;
+  std::string token;
+  if (GetParam().LaunchersToken) {
+    ASSERT_NO_FATAL_FAILURE(token = LaunchersToken(other));
+  } else {
+    other = Child::Start("weston-flower", sway.WaylandEnv(), dir.Path() + "/other-stderr");
+  }
   ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && !view.Focused; }))
       << "the other window took no focus: " << ReadFile(dir.Path() + "/other-stderr");
   ASSERT_FALSE(view.Urgent);
-  std::vector<std::string> handed;
-  std::string token;
-  if (GetParam().LaunchersToken) {
-    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return (token = ReadFile(tokenFile)).ends_with('\n'); }))
-        << "no token: " << ReadFile(dir.Path() + "/other-stderr");
-    token.pop_back();
-    handed.push_back("XDG_ACTIVATION_TOKEN=" + token);
-  }
-  Child second = Launch(dir.Path() + "/second-stderr", handed);
+  Child second = Launch(dir.Path() + "/second-stderr",
+                        token.empty() ? std::vector<std::string>{} : std::vector<std::string>{"XDG_ACTIVATION_TOKEN=" + token});
   EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(dir.Path() + "/second-stderr");
   EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && view.*GetParam().Shows; }))
       << "the first is neither focused nor urgent";
   EXPECT_EQ(Count(sway.SwayQuery("get_tree"), "\"app_id\": \"quarnview\""), 1);
-  if (!token.empty()) {
-    EXPECT_NE(Said().find("activate(\"" + token + "\", wl_surface@"), std::string::npos)
-        << "the first did not activate with the launcher's token " << token;
-    EXPECT_EQ(Said().find("get_activation_token"), std::string::npos) << "the first asked for a token of its own";
-  }
+  if (!token.empty()) ExpectActivatedWith(token);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
@@ -478,6 +484,36 @@ TEST_F(KwinAtScaleTwoTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
   ASSERT_EQ(shot.Width, 2 * kWidth) << "kwin's picture of the window";
   ASSERT_EQ(shot.Height, 2 * kHeight) << "kwin's picture of the window";
   EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 2, true), 0);
+}
+
+class KwinNativeTest : public NativeTest {
+ protected:
+  KwinNativeTest() : NativeTest(Compositor::Kind::Kwin) {}
+
+  // Whether kwin's active window is the program's (its picture at scale 1 of that size).
+  bool OursIsActive() const {
+    const Shot active = compositor.ActiveWindow();
+    return active.Width == kWidth && active.Height == kHeight;
+  }
+};
+
+// kwin gives a token to the window it has active: a second start handed
+// that launcher's token ends with status 0, and the first, activating with
+// it, is kwin's active window again.
+TEST_F(KwinNativeTest, ASecondStartWithALaunchersTokenMakesTheFirstActiveAgain) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}) && OursIsActive(); }))
+      << "the window never came up as kwin's active one:\n"
+      << Said().substr(0, 4000);
+  Child launcher;
+  std::string token;
+  ASSERT_NO_FATAL_FAILURE(token = LaunchersToken(launcher));
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return !OursIsActive(); })) << "the launcher's window was not made active";
+  const std::string secondSaid = dir.Path() + "/second-stderr";
+  Child second = Launch(secondSaid, {"XDG_ACTIVATION_TOKEN=" + token});
+  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return OursIsActive(); })) << "the first is not kwin's active window";
+  ExpectActivatedWith(token);
 }
 
 class MutterNativeTest : public NativeTest {
