@@ -111,8 +111,8 @@ class NativeTest : public ::testing::Test {
   }
 
   // The window's pixels as the program shows them on a private Xvfb, once
-  // its pictures are there.
-  Shot PictureOnX11() {
+  // its pictures are there; its outline there too, where asked for.
+  Shot PictureOnX11(std::vector<XRectangle>* outline = nullptr) {
     Xvfb x;
     if (!x.Ok()) {
       ADD_FAILURE() << "Xvfb did not start";
@@ -127,6 +127,7 @@ class NativeTest : public ::testing::Test {
       return {};
     }
     ExpectPixels(x, w, kPictureSamples, kSlowly);
+    if (outline) *outline = x.ShapeOf(w);
     return x.Capture(w, 0, 0, kWidth, kHeight);
   }
 
@@ -417,6 +418,47 @@ std::string BufferAt(int S) {
 // A frame called back after a commit: the compositor shows the surface.
 const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
 
+// The rectangles (surface points) of the region the program last made
+// opaque, from WAYLAND_DEBUG=client's lines: those added to it since it was made.
+std::vector<Geometry> LastOpaqueRegion(const std::string& said) {
+  static const std::regex opaque(R"(set_opaque_region\(wl_region@(\d+)\))");
+  std::smatch m;
+  std::string region;
+  std::size_t at = std::string::npos;
+  for (auto from = said.cbegin(); std::regex_search(from, said.cend(), m, opaque); from = m[0].second) {
+    region = m[1];
+    at = m.position(0) + (from - said.cbegin());
+  }
+  if (region.empty()) return {};
+  const std::size_t made = said.rfind("create_region(new id wl_region@" + region + ")", at);
+  if (made == std::string::npos) return {};
+  const std::string adds = said.substr(made, at - made);
+  const std::regex add("wl_region@" + region + R"(\.add\((-?\d+), (-?\d+), (-?\d+), (-?\d+)\))");
+  std::vector<Geometry> rects;
+  for (auto from = adds.cbegin(); std::regex_search(from, adds.cend(), m, add); from = m[0].second)
+    rects.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+  return rects;
+}
+
+// The picture pixels that the opaque rectangles cover, whole or in part,
+// that lie outside the outline (the X11 window's shape), the first few named.
+int OpaqueOutsideTheOutline(const std::vector<Geometry>& rects, const std::vector<XRectangle>& outline, double perX,
+                            double perY) {
+  std::vector<bool> inside(static_cast<std::size_t>(kWidth) * kHeight, false);
+  for (const XRectangle& r : outline)
+    for (int y = r.y; y < r.y + r.height && y < kHeight; ++y)
+      for (int x = r.x; x < r.x + r.width && x < kWidth; ++x) inside[static_cast<std::size_t>(y) * kWidth + x] = true;
+  int outside = 0;
+  for (const Geometry& r : rects)
+    for (int y = static_cast<int>(std::floor(r.Y * perY)); y < std::ceil((r.Y + r.Height) * perY); ++y)
+      for (int x = static_cast<int>(std::floor(r.X * perX)); x < std::ceil((r.X + r.Width) * perX); ++x)
+        if ((x < 0 || y < 0 || x >= kWidth || y >= kHeight || !inside[static_cast<std::size_t>(y) * kWidth + x]) &&
+            ++outside <= 5)
+          ADD_FAILURE() << "opaque at picture pixel " << x << "," << y << ", outside the outline (surface rectangle "
+                        << r.X << "," << r.Y << " " << r.Width << "x" << r.Height << ")";
+  return outside;
+}
+
 // kwin's output scale, the preferred fractional scale it sends for it, and
 // the whole factor the program draws at then.
 struct FractionalCase {
@@ -452,6 +494,25 @@ TEST_P(KwinFractionalTest, TheBufferIsAtTheRoundedFactorAndTheViewportAtItsSizeO
       << Said().substr(0, 4000);
   EXPECT_EQ(Said().find("set_buffer_scale(" + std::to_string(c.Factor) + ")"), std::string::npos)
       << "a buffer scale besides the viewport";
+}
+
+// The opaque region, in the surface's points, claims no point that shows a
+// pixel outside the outline, where the buffer is transparent: the
+// compositor would draw nothing behind it there.
+TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
+  const FractionalCase c = GetParam();
+  std::vector<XRectangle> outline;
+  ASSERT_NO_FATAL_FAILURE(PictureOnX11(&outline));
+  ASSERT_FALSE(outline.empty()) << "no outline on X11";
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(c.Factor), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  const std::vector<Geometry> opaque = LastOpaqueRegion(Said());
+  ASSERT_FALSE(opaque.empty()) << "no opaque region";
+  auto over = [&](int size) { return std::lround(c.Factor * size * 120.0 / c.Preferred120); };
+  EXPECT_EQ(OpaqueOutsideTheOutline(opaque, outline, static_cast<double>(kWidth) / over(kWidth),
+                                    static_cast<double>(kHeight) / over(kHeight)),
+            0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
