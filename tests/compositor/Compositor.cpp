@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "../e2e/Drive.h"
@@ -67,6 +68,22 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
   }
   if (kids) XFree(kids);
   return found;
+}
+
+// Binary PPM, as grim and the kwin screenshot write it: "P6", the width,
+// the height and 255, then RGB. Empty when it is not that.
+Shot ReadPpm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  Shot shot;
+  in >> magic >> shot.Width >> shot.Height >> maxValue;
+  in.get();
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(std::max(0, shot.Width)) * std::max(0, shot.Height) * 3);
+  if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
+  for (std::size_t i = 0; i < rgb.size(); i += 3)
+    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+  return shot;
 }
 
 // The first path that matches the pattern, or "".
@@ -196,9 +213,17 @@ Compositor::Compositor(Xvfb& outer, Kind kind) : uid_(geteuid()), gid_(getegid()
   if (!WaitUntil(kStartTimeout, [&] { return FindOutput(outer, output_); })) Fail("no window on the outer server");
 }
 
-// kwin, like mutter, wants a session bus. kwin_wayland carries a file
-// capability (cap_sys_resource) that a container cannot grant, and the
-// kernel refuses to execute it there; a copy of the binary has none. kwin
+// kwin_wayland carries a file capability (cap_sys_resource) that a
+// container cannot grant, and the kernel refuses to execute it there; a copy
+// of the binary has none.
+bool Compositor::CopyKwin(const std::string& copy) {
+  std::error_code error;
+  if (fs::copy_file(kKwin, copy, error)) return true;
+  ended_ = !fs::exists(kKwin);  // not installed: it cannot run here
+  return Fail(std::string(ended_ ? "kwin cannot run here: " : "") + "cannot copy " + kKwin + ": " + error.message());
+}
+
+// kwin, like mutter, wants a session bus. kwin
 // names its Xwayland display in no log: once Xwayland is up it starts the
 // programs given to it with DISPLAY set, and the one given here writes
 // DISPLAY down.
@@ -206,8 +231,7 @@ bool Compositor::PrepareKwin(const Xvfb& outer, const std::string& socket, std::
                              std::vector<std::string>& env, std::string& announcedIn) {
   const std::string kwin = runtime_ + "/kwin_wayland", announce = runtime_ + "/announce";
   announcedIn = runtime_ + "/display";
-  std::error_code error;
-  if (!fs::copy_file(kKwin, kwin, error)) return Fail("cannot copy " + std::string(kKwin) + ": " + error.message());
+  if (!CopyKwin(kwin)) return false;
   {
     std::ofstream script(announce);
     script << "#!/bin/sh\necho \"$DISPLAY\" > " << announcedIn << "\n";
@@ -269,22 +293,91 @@ std::string Compositor::SwayQuery(const std::string& type) const {
 }
 
 // sway's own defaults but for Xwayland, which is off, and the backdrop, a
-// colour that no picture of the program has, drawn by swaybg.
-Compositor::Compositor() : uid_(geteuid()), gid_(getegid()) {
-  if (!MakeRuntime() || !PrepareSway()) return;
-  const std::string config = runtime_ + "/config";
-  char backdrop[8];
-  std::snprintf(backdrop, sizeof backdrop, "#%06X", kBackdrop);
-  std::ofstream(config) << "xwayland disable\noutput * bg " << backdrop << " solid_color\n";
-  Run({"sway", "-c", config}, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY",
-                               "XAUTHORITY", "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
-  if (group_ < 0 || !WaitForSwaySocket()) return;
-  std::string socket;
-  if (!WaitUntil(kStartTimeout, [&] { return !(socket = Found(runtime_ + "/wayland-[0-9]")).empty(); })) {
-    Fail("sway made no Wayland socket");
-    return;
+// colour that no picture of the program has, drawn by swaybg. kwin's
+// virtual output, drawn with OpenGL (software Mesa), which its screenshots
+// want, and mutter's virtual monitor, each under a session bus of its own.
+bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::string>& argv) {
+  std::ostringstream factor;
+  factor << scale;
+  if (kind == Kind::Sway) {
+    if (!PrepareSway()) return false;
+    const std::string config = runtime_ + "/config";
+    char backdrop[8];
+    std::snprintf(backdrop, sizeof backdrop, "#%06X", kBackdrop);
+    std::ofstream(config) << "xwayland disable\noutput * bg " << backdrop << " solid_color scale " << factor.str()
+                          << "\n";
+    argv = {"sway", "-c", config};
+    return true;
   }
+  waylandDisplay_ = FreeWaylandName(runtime_);
+  if (kind == Kind::Mutter) {
+    if (scale != 1) return Fail("a headless mutter takes no scale here");
+    argv = {"dbus-run-session", "--", "mutter", "--wayland", "--headless", "--no-x11",
+            "--virtual-monitor", std::to_string(kHeadlessWidth) + "x" + std::to_string(kHeadlessHeight),
+            "--wayland-display=" + waylandDisplay_};
+    return true;
+  }
+  if (kind != Kind::Kwin) return Fail(std::string(NameOf(kind)) + " runs here only nested");
+  const std::string kwin = runtime_ + "/kwin_wayland";
+  // kwin lets a program take screenshots only where its desktop entry asks for it.
+  const std::string entries = runtime_ + "/.local/share/applications";
+  std::error_code error;
+  fs::create_directories(entries, error);
+  std::ofstream(entries + "/quarn-kwin-shot.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Screenshot\nNoDisplay=true\nExec=" << QUARN_KWIN_SHOT
+      << "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+  argv = {"dbus-run-session", "--", kwin, "--virtual", "--width", std::to_string(kHeadlessWidth), "--height",
+          std::to_string(kHeadlessHeight), "--scale", factor.str(), "--socket", waylandDisplay_, "--no-lockscreen",
+          "--no-global-shortcuts", "--no-kactivities"};
+  return CopyKwin(kwin);
+}
+
+// dbus-run-session names its bus only to the program it starts: the
+// compositor's environment has it.
+std::vector<std::string> Compositor::SessionEnv() const {
+  static const std::string kAddress = "DBUS_SESSION_BUS_ADDRESS=";
+  std::vector<std::string> env = WaylandEnv();
+  for (pid_t pid : ProcessesWith("XDG_RUNTIME_DIR=" + runtime_)) {
+    std::istringstream environ(ReadFile("/proc/" + std::to_string(pid) + "/environ"));
+    for (std::string entry; std::getline(environ, entry, '\0');)
+      if (entry.rfind(kAddress, 0) == 0) {
+        env.push_back(entry);
+        return env;
+      }
+  }
+  return {};
+}
+
+bool Compositor::PressKeys(const std::vector<std::string>& keysyms) const {
+  const std::vector<std::string> env = SessionEnv();
+  return !env.empty() && Child::Start(QUARN_REMOTE_KEYS, env, runtime_ + "/keys.log", keysyms).WaitExit(kStartTimeout) == 0;
+}
+
+Shot Compositor::ActiveWindow() const {
+  const std::vector<std::string> env = SessionEnv();
+  const std::string file = TempPath("shot");
+  if (env.empty() || Child::Start(QUARN_KWIN_SHOT, env, file + ".stderr", {}, file).WaitExit(kStartTimeout) != 0)
+    return {};
+  return ReadPpm(file);
+}
+
+bool Compositor::WaitForWaylandSocket(const std::string& pattern) {
+  std::string socket;
+  if (!WaitWhileRunning([&] { return !(socket = Found(runtime_ + "/" + pattern)).empty(); }))
+    return Fail("no Wayland socket made");
   waylandDisplay_ = fs::path(socket).filename();
+  return true;
+}
+
+Compositor::Compositor(Kind kind, double scale) : uid_(geteuid()), gid_(getegid()) {
+  std::vector<std::string> argv;
+  if (!MakeRuntime() || !PrepareHeadless(kind, scale, argv)) return;
+  Run(argv, {"XDG_RUNTIME_DIR=" + runtime_, "HOME=" + runtime_, "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY",
+             "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+  const bool up = group_ >= 0 && (kind != Kind::Sway || WaitForSwaySocket()) &&
+                  WaitForWaylandSocket(kind == Kind::Sway ? "wayland-[0-9]" : waylandDisplay_);
+  if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before it made its socket\n" + failure_;
+  if (!up || kind != Kind::Sway) return;
   if (!WaitUntil(kStartTimeout, [&] {
         const Shot corner = Grab({0, 0, 1, 1});
         return !corner.Pixels.empty() && corner.Pixels[0] == kBackdrop;
@@ -300,24 +393,12 @@ bool Compositor::SwayCommand(const std::string& command) const {
   return Child::Start("swaymsg", {}, TempPath("swaymsg-stderr"), {"-s", swaySocket_, command}).WaitExit(kStartTimeout) == 0;
 }
 
-// grim writes binary PPM: "P6", the width, the height and 255, then RGB.
 Shot Compositor::Grab(const Geometry& box) const {
   const std::string file = TempPath("grab");
   const std::string where = std::to_string(box.X) + "," + std::to_string(box.Y) + " " + std::to_string(box.Width) + "x" +
                             std::to_string(box.Height);
   Child grim = Child::Start("grim", WaylandEnv(), file + ".stderr", {"-t", "ppm", "-g", where, "-"}, file);
-  Shot shot;
-  if (grim.WaitExit(kStartTimeout) != 0) return shot;
-  std::ifstream in(file, std::ios::binary);
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> shot.Width >> shot.Height >> maxValue;
-  in.get();
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(shot.Width) * shot.Height * 3);
-  if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
-  for (std::size_t i = 0; i < rgb.size(); i += 3)
-    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  return shot;
+  return grim.WaitExit(kStartTimeout) == 0 ? ReadPpm(file) : Shot{};
 }
 
 // The headless output has no input device, so its seat gives clients no

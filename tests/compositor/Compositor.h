@@ -1,9 +1,10 @@
 // A Wayland compositor nested on a private Xvfb (the "outer" server), with
 // its Xwayland for the program. The pointer is driven with XTest on the
 // outer server, whose window the compositor reads its seat from, and the
-// composited picture is read back from there too. Or sway alone, headless,
-// for native Wayland clients: its picture read back with grim, its pointer
-// a virtual one of the tests' own.
+// composited picture is read back from there too. Or one alone, headless,
+// for native Wayland clients: sway, its picture read back with grim, its
+// pointer a virtual one of the tests' own; kwin's virtual output; mutter's
+// virtual monitor.
 #pragma once
 
 #include <sys/types.h>
@@ -19,15 +20,18 @@ namespace e2e {
 // server: smaller than the outer screen, so that the pointer can come into
 // it (EnterPointer).
 constexpr int kNestedWidth = kScreenWidth - 64, kNestedHeight = kScreenHeight - 48;
+// The layout of a headless compositor's one output (its logical size).
+constexpr int kHeadlessWidth = 1280, kHeadlessHeight = 720;
 
 class Compositor {
  public:
   enum class Kind { Mutter, Weston, Kwin, Sway };
   // Starts it on the outer server and waits for its Xwayland and its window.
   Compositor(Xvfb& outer, Kind kind);
-  // sway headless with Xwayland off, one output HEADLESS-1 with kBackdrop
-  // (Outline.h) for its background, and nothing but native Wayland clients.
-  Compositor();
+  // Headless with Xwayland off, for nothing but native Wayland clients: one
+  // output of kHeadlessWidth x kHeadlessHeight at `scale` (mutter's only at
+  // 1); sway's HEADLESS-1, with kBackdrop (Outline.h) for its background.
+  Compositor(Kind kind, double scale);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
@@ -47,9 +51,18 @@ class Compositor {
   // sway's answer to `swaymsg -t <type>` (JSON), or "" when it gave none.
   std::string SwayQuery(const std::string& type) const;
 
-  // Native sway only.
-  // What a Wayland client of it needs, DISPLAY removed.
+  // Headless only: what a Wayland client of it needs, DISPLAY removed.
   std::vector<std::string> WaylandEnv() const;
+
+  // Headless mutter only: keysyms (0xffe9 for Alt_L) pressed in order and
+  // released in the reverse one, through a remote desktop session of its
+  // own; whether mutter took them.
+  bool PressKeys(const std::vector<std::string>& keysyms) const;
+  // Headless kwin only: its active window as its output shows it, one pixel
+  // per output pixel; empty when kwin gave none.
+  Shot ActiveWindow() const;
+
+  // Headless sway only.
   // Runs a sway command (`swaymsg CMD`); whether sway took it.
   bool SwayCommand(const std::string& command) const;
   // The output's pixels in a box of the layout, one per output pixel
@@ -68,10 +81,16 @@ class Compositor {
   // kwin's command line and environment; false when it cannot run.
   bool PrepareKwin(const Xvfb& outer, const std::string& socket, std::vector<std::string>& argv,
                    std::vector<std::string>& env, std::string& announcedIn);
+  bool CopyKwin(const std::string& copy);
+  // What a client of its session bus needs; empty when it has none.
+  std::vector<std::string> SessionEnv() const;
   // sway's: who it runs as; then, once it listens, the request that names its Xwayland display.
   bool MakeRuntime();
   void Run(const std::vector<std::string>& argv, const std::vector<std::string>& env);
   bool PrepareSway();
+  // The headless ones' command lines; false when it cannot run.
+  bool PrepareHeadless(Kind kind, double scale, std::vector<std::string>& argv);
+  bool WaitForWaylandSocket(const std::string& pattern);
   bool WaitForSwaySocket();
   bool AskSwayForDisplay(const std::string& announcedIn);
   bool Point(const std::string& request);  // to the virtual pointer
@@ -79,7 +98,7 @@ class Compositor {
   pid_t group_ = -1;  // the compositor, its Xwayland and its helpers
   std::string runtime_, log_, xDisplay_, xauthority_, failure_;
   std::string swaySocket_;  // sway's IPC socket
-  std::string waylandDisplay_;  // native sway's socket's name
+  std::string waylandDisplay_;  // a headless one's socket's name
   Child pointer_;               // the virtual pointer, once used
   int pointerRequests_ = -1;    // the FIFO it reads
   uid_t uid_ = 0;           // who the compositor runs as: this process's user but for sway as root

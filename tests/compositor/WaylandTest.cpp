@@ -7,6 +7,7 @@
 // for activation; and it
 // falls back to X11 when the Wayland display cannot be reached.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -88,23 +89,81 @@ int StillPixelsOtherThan(const Shot& shot, const Shot& picture, int scale, bool 
   return differ;
 }
 
-class WaylandTest : public ::testing::Test {
+// The program as a native client of a headless compositor.
+class NativeTest : public ::testing::Test {
  protected:
+  explicit NativeTest(Compositor::Kind kind, double scale = 1) : compositor(kind, scale) {}
+
   void SetUp() override {
     ASSERT_FALSE(dir.Path().empty()) << "no temporary directory";
     fs::copy_file(QUARNVIEW_BINARY, dir.Path() + "/quarnview");
-    if (sway.Ended()) GTEST_SKIP() << sway.Failure();
-    ASSERT_EQ(sway.Failure(), "");
+    if (compositor.Ended()) GTEST_SKIP() << compositor.Failure();
+    ASSERT_EQ(compositor.Failure(), "");
   }
 
-  // The copy of the program as a client of sway, its log beside it.
+  // The copy of the program as a client of the compositor, its log beside it.
   Child Launch(const std::string& stderrFile, const std::vector<std::string>& extraEnv = {}) {
-    std::vector<std::string> env = sway.WaylandEnv();
+    std::vector<std::string> env = compositor.WaylandEnv();
     env.insert(env.end(), {"XDG_STATE_HOME=" + dir.Path() + "/state", "LC_ALL=C.UTF-8"});
     env.insert(env.end(), kNoScaleSettings.begin(), kNoScaleSettings.end());
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return Child::Start(dir.Path() + "/quarnview", env, stderrFile);
   }
+
+  // The window's pixels as the program shows them on a private Xvfb, once
+  // its pictures are there; its outline there too, where asked for.
+  Shot PictureOnX11(std::vector<XRectangle>* outline = nullptr) {
+    Xvfb x;
+    if (!x.Ok()) {
+      ADD_FAILURE() << "Xvfb did not start";
+      return {};
+    }
+    Child onX = Child::Start(QUARNVIEW_BINARY, {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "QUARNVIEW_SCALE", "GDK_SCALE",
+                                                "XDG_STATE_HOME=" + dir.Path() + "/x11-state"},
+                             dir.Path() + "/x11-stderr");
+    const Window w = x.WaitForWindow("Quarnview", kMapTimeout);
+    if (w == None) {
+      ADD_FAILURE() << "no window on Xvfb: " << ReadFile(dir.Path() + "/x11-stderr");
+      return {};
+    }
+    ExpectPixels(x, w, kPictureSamples, kSlowly);
+    if (outline) *outline = x.ShapeOf(w);
+    return x.Capture(w, 0, 0, kWidth, kHeight);
+  }
+
+  // A launcher's window, which takes the focus, and the token the compositor
+  // gave it for activation; "" (a failure added) when it gave none.
+  std::string LaunchersToken(Child& launcher) {
+    const std::string tokenFile = dir.Path() + "/token", err = dir.Path() + "/launcher-stderr";
+    launcher = Child::Start(QUARN_ACTIVATION_TOKEN, compositor.WaylandEnv(), err, {}, tokenFile);
+    std::string token;
+    if (!WaitUntil(kSlowly, [&] { return (token = ReadFile(tokenFile)).ends_with('\n'); })) {
+      ADD_FAILURE() << "no token: " << ReadFile(err);
+      return "";
+    }
+    token.pop_back();
+    return token;
+  }
+
+  // Whether the program activated its window with the token, asking for none of its own.
+  void ExpectActivatedWith(const std::string& token) const {
+    EXPECT_NE(Said().find("activate(\"" + token + "\", wl_surface@"), std::string::npos)
+        << "the first did not activate with the launcher's token " << token;
+    EXPECT_EQ(Said().find("get_activation_token"), std::string::npos) << "the first asked for a token of its own";
+  }
+
+  // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
+  std::string Said() const { return ReadFile(stderrPath); }
+
+  TempDir dir;
+  Compositor compositor;
+  std::string stderrPath = dir.Path() + "/stderr";
+  Child program;
+};
+
+class WaylandTest : public NativeTest {
+ protected:
+  WaylandTest() : NativeTest(Compositor::Kind::Sway) {}
 
   bool Find(View& view) const { return FindView(sway.SwayQuery("get_tree"), view); }
 
@@ -113,7 +172,7 @@ class WaylandTest : public ::testing::Test {
     program = Launch(stderrPath, extraEnv);
     ASSERT_TRUE(WaitUntil(kMapTimeout, [&] { return Find(view); }))
         << "no toplevel with app_id quarnview in sway's tree; the program said:\n"
-        << ReadFile(stderrPath).substr(0, 2000);
+        << Said().substr(0, 2000);
   }
 
   // The window with the backdrop around it, at the output's scale.
@@ -147,7 +206,7 @@ class WaylandTest : public ::testing::Test {
 
   // The program's requests to commit a surface so far, as WAYLAND_DEBUG=client
   // writes them to its standard error.
-  int Commits() const { return Count(ReadFile(stderrPath), ".commit()"); }
+  int Commits() const { return Count(Said(), ".commit()"); }
 
   void ClickAt(const View& view, int xx, int yy) {
     sway.PointerAt(view.Rect.X + xx, view.Rect.Y + yy);
@@ -157,10 +216,7 @@ class WaylandTest : public ::testing::Test {
     sway.Release();
   }
 
-  TempDir dir;
-  Compositor sway;
-  std::string stderrPath = dir.Path() + "/stderr";
-  Child program;
+  Compositor& sway = compositor;
 };
 
 // Its one size is both the least and the most it takes: sway floats it
@@ -177,16 +233,8 @@ TEST_F(WaylandTest, TheToplevelIsQuarnviewFloatingAtItsOwnSize) {
 // Outside the outline the buffer is transparent; inside it the still parts
 // of the picture are, pixel for pixel, those of the X11 window on Xvfb.
 TEST_F(WaylandTest, TheBackdropShowsOutsideTheOutlineAndTheX11WindowsPixelsInside) {
-  Xvfb x;
-  ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
-  Child onX = Child::Start(QUARNVIEW_BINARY, {"DISPLAY=" + x.Name(), "WAYLAND_DISPLAY", "QUARNVIEW_SCALE", "GDK_SCALE",
-                                              "XDG_STATE_HOME=" + dir.Path() + "/x11-state"},
-                           dir.Path() + "/x11-stderr");
-  const Window w = x.WaitForWindow("Quarnview", kMapTimeout);
-  ASSERT_NE(w, None) << ReadFile(dir.Path() + "/x11-stderr");
-  ExpectPixels(x, w, kPictureSamples, kSlowly);
-  const Shot onX11 = x.Capture(w, 0, 0, kWidth, kHeight);
-
+  Shot onX11;
+  ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
   View view;
   ASSERT_NO_FATAL_FAILURE(StartMain(view));
   Shot shot;
@@ -248,7 +296,7 @@ TEST_F(WaylandTest, AtOutputScaleTwoEachPixelIsAWhole2x2BlockOfThe1xPicture) {
   ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] move position center"));
   static const std::regex twiceTheSize("create_buffer\\(new id wl_buffer@\\d+, \\d+, " + std::to_string(2 * kWidth) +
                                        ", " + std::to_string(2 * kHeight) + ",");
-  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(ReadFile(stderrPath), twiceTheSize); }))
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(Said(), twiceTheSize); }))
       << "no buffer of " << 2 * kWidth << "x" << 2 * kHeight;
   Shot at2x;
   if (WaitUntil(kSlowly, [&] {
@@ -290,7 +338,7 @@ TEST_F(WaylandTest, SwaysCloseEndsTheProgramWithStatusZeroAndTheLogWhole) {
   const std::string log = dir.Path() + "/monitor.log";
   ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Count(ReadFile(log), "\r\n") > 2; })) << "no record in the log";
   ASSERT_TRUE(sway.SwayCommand("[app_id=quarnview] kill"));
-  EXPECT_EQ(program.WaitExit(kSlowly), 0) << ReadFile(stderrPath);
+  EXPECT_EQ(program.WaitExit(kSlowly), 0) << Said();
   static const std::regex record(R"(\[ \d\d:\d\d:\d\d \]\[ -?\d+% \](\[ -?\d+ Кбайт \]){3})");
   int records = 0;
   ForEachRecord(ReadFile(log), record, "the header", [&](const std::smatch&) { ++records; });
@@ -298,45 +346,289 @@ TEST_F(WaylandTest, SwaysCloseEndsTheProgramWithStatusZeroAndTheLogWhole) {
 }
 
 // What sway does with a window's request for activation
-// (focus_on_window_activation): by default it marks the window urgent.
+// (focus_on_window_activation): by default it marks the window urgent. The
+// token is the program's own, asked for when a second start brings none, or
+// a launcher's, which the compositor made for the window then focused.
 struct ActivationCase {
   const char* Setting;
   bool View::*Shows;
+  bool LaunchersToken;
 };
 
-void PrintTo(const ActivationCase& c, std::ostream* os) { *os << c.Setting; }
+void PrintTo(const ActivationCase& c, std::ostream* os) {
+  *os << c.Setting << (c.LaunchersToken ? " with a launcher's token" : "");
+}
 
 class SecondStartTest : public WaylandTest, public ::testing::WithParamInterface<ActivationCase> {};
 
 // A second start ends with status 0 and makes no second window; the first,
-// behind a window that took the focus since, asks sway for activation.
+// behind a window that took the focus since, asks sway for activation, with
+// the launcher's token where the second start was given one.
 TEST_P(SecondStartTest, EndsWithStatusZeroAndTheFirstAsksForActivation) {
   ASSERT_TRUE(sway.SwayCommand(std::string("focus_on_window_activation ") + GetParam().Setting));
   View view;
-  ASSERT_NO_FATAL_FAILURE(StartMain(view));
+  ASSERT_NO_FATAL_FAILURE(StartMain(view, {"WAYLAND_DEBUG=client"}));
   ASSERT_NO_FATAL_FAILURE(ExpectPictures(view));
-  Child other = Child::Start("weston-flower", sway.WaylandEnv(), dir.Path() + "/other-stderr");
+  Child other;
+  std::string token;
+  if (GetParam().LaunchersToken) {
+    ASSERT_NO_FATAL_FAILURE(token = LaunchersToken(other));
+  } else {
+    other = Child::Start("weston-flower", sway.WaylandEnv(), dir.Path() + "/other-stderr");
+  }
   ASSERT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && !view.Focused; }))
       << "the other window took no focus: " << ReadFile(dir.Path() + "/other-stderr");
   ASSERT_FALSE(view.Urgent);
-  Child second = Launch(dir.Path() + "/second-stderr");
+  Child second = Launch(dir.Path() + "/second-stderr",
+                        token.empty() ? std::vector<std::string>{} : std::vector<std::string>{"XDG_ACTIVATION_TOKEN=" + token});
   EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(dir.Path() + "/second-stderr");
   EXPECT_TRUE(WaitUntil(kSlowly, [&] { return Find(view) && view.*GetParam().Shows; }))
       << "the first is neither focused nor urgent";
   EXPECT_EQ(Count(sway.SwayQuery("get_tree"), "\"app_id\": \"quarnview\""), 1);
+  if (!token.empty()) ExpectActivatedWith(token);
 }
 
 INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
-                         ::testing::Values(ActivationCase{"urgent", &View::Urgent},
-                                           ActivationCase{"focus", &View::Focused}),
-                         [](const auto& info) { return std::string(info.param.Setting); });
+                         ::testing::Values(ActivationCase{"urgent", &View::Urgent, false},
+                                           ActivationCase{"focus", &View::Focused, false},
+                                           ActivationCase{"urgent", &View::Urgent, true},
+                                           ActivationCase{"focus", &View::Focused, true}),
+                         [](const auto& info) {
+                           return std::string(info.param.Setting) + (info.param.LaunchersToken ? "WithLaunchersToken" : "");
+                         });
+
+// Whether the patterns match the text one after another, each after the
+// last one's match.
+bool InOrder(const std::string& text, const std::vector<std::string>& patterns) {
+  auto from = text.cbegin();
+  std::smatch m;
+  for (const std::string& p : patterns) {
+    if (!std::regex_search(from, text.cend(), m, std::regex(p))) return false;
+    from = m[0].second;
+  }
+  return true;
+}
+
+// WAYLAND_DEBUG=client's line for a buffer of the main window's size at factor S.
+std::string BufferAt(int S) {
+  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(S * kWidth) + ", " +
+         std::to_string(S * kHeight) + ",";
+}
+
+// A frame called back after a commit: the compositor shows the surface.
+const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
+
+// The rectangles (surface points) of the region the program last made
+// opaque, from WAYLAND_DEBUG=client's lines: those added to it since it was made.
+std::vector<Geometry> LastOpaqueRegion(const std::string& said) {
+  static const std::regex opaque(R"(set_opaque_region\(wl_region@(\d+)\))");
+  std::smatch m;
+  std::string region;
+  std::size_t at = std::string::npos;
+  for (auto from = said.cbegin(); std::regex_search(from, said.cend(), m, opaque); from = m[0].second) {
+    region = m[1];
+    at = m.position(0) + (from - said.cbegin());
+  }
+  if (region.empty()) return {};
+  const std::size_t made = said.rfind("create_region(new id wl_region@" + region + ")", at);
+  if (made == std::string::npos) return {};
+  const std::string adds = said.substr(made, at - made);
+  const std::regex add("wl_region@" + region + R"(\.add\((-?\d+), (-?\d+), (-?\d+), (-?\d+)\))");
+  std::vector<Geometry> rects;
+  for (auto from = adds.cbegin(); std::regex_search(from, adds.cend(), m, add); from = m[0].second)
+    rects.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+  return rects;
+}
+
+// The picture pixels that the opaque rectangles cover, whole or in part,
+// that lie outside the outline (the X11 window's shape), the first few named.
+int OpaqueOutsideTheOutline(const std::vector<Geometry>& rects, const std::vector<XRectangle>& outline, double perX,
+                            double perY) {
+  std::vector<bool> inside(static_cast<std::size_t>(kWidth) * kHeight, false);
+  for (const XRectangle& r : outline)
+    for (int y = r.y; y < r.y + r.height && y < kHeight; ++y)
+      for (int x = r.x; x < r.x + r.width && x < kWidth; ++x) inside[static_cast<std::size_t>(y) * kWidth + x] = true;
+  int outside = 0;
+  for (const Geometry& r : rects)
+    for (int y = static_cast<int>(std::floor(r.Y * perY)); y < std::ceil((r.Y + r.Height) * perY); ++y)
+      for (int x = static_cast<int>(std::floor(r.X * perX)); x < std::ceil((r.X + r.Width) * perX); ++x)
+        if ((x < 0 || y < 0 || x >= kWidth || y >= kHeight || !inside[static_cast<std::size_t>(y) * kWidth + x]) &&
+            ++outside <= 5)
+          ADD_FAILURE() << "opaque at picture pixel " << x << "," << y << ", outside the outline (surface rectangle "
+                        << r.X << "," << r.Y << " " << r.Width << "x" << r.Height << ")";
+  return outside;
+}
+
+// kwin's output scale, the preferred fractional scale it sends for it, and
+// the whole factor the program draws at then.
+struct FractionalCase {
+  double Scale;
+  int Preferred120, Factor;
+};
+
+void PrintTo(const FractionalCase& c, std::ostream* os) { *os << c.Scale; }
+
+class KwinFractionalTest : public NativeTest, public ::testing::WithParamInterface<FractionalCase> {
+ protected:
+  KwinFractionalTest() : NativeTest(Compositor::Kind::Kwin, GetParam().Scale) {}
+};
+
+// kwin offers fractional scales and viewports: the buffer is the picture at
+// the rounded factor, and the viewport gives the surface the buffer's size
+// over the fractional scale, each buffer pixel one output pixel. kwin's
+// output is not read back here (its screenshots want a D-Bus client passing
+// a file descriptor), so what shows it is what the program asks for.
+TEST_P(KwinFractionalTest, TheBufferIsAtTheRoundedFactorAndTheViewportAtItsSizeOverTheScale) {
+  const FractionalCase c = GetParam();
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  auto over = [&](int size) { return std::to_string(std::lround(c.Factor * size * 120.0 / c.Preferred120)); };
+  const std::string logical = over(kWidth) + ", " + over(kHeight);
+  std::vector<std::string> expected = {R"(preferred_scale\()" + std::to_string(c.Preferred120) + R"(\))",
+                                       R"(set_destination\()" + logical + R"(\))",
+                                       R"(xdg_toplevel@\d+\.set_min_size\()" + logical + R"(\))",
+                                       BufferAt(c.Factor), R"(wl_surface@\d+\.enter\(wl_output@)"};
+  expected.insert(expected.end(), kShown.begin(), kShown.end());
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
+      << "no buffer of " << c.Factor * kWidth << "x" << c.Factor * kHeight << " shown at " << logical
+      << "; the program said:\n"
+      << Said().substr(0, 4000);
+  EXPECT_EQ(Said().find("set_buffer_scale(" + std::to_string(c.Factor) + ")"), std::string::npos)
+      << "a buffer scale besides the viewport";
+}
+
+// The opaque region, in the surface's points, claims no point that shows a
+// pixel outside the outline, where the buffer is transparent: the
+// compositor would draw nothing behind it there.
+TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
+  const FractionalCase c = GetParam();
+  std::vector<XRectangle> outline;
+  ASSERT_NO_FATAL_FAILURE(PictureOnX11(&outline));
+  ASSERT_FALSE(outline.empty()) << "no outline on X11";
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(c.Factor), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  const std::vector<Geometry> opaque = LastOpaqueRegion(Said());
+  ASSERT_FALSE(opaque.empty()) << "no opaque region";
+  auto over = [&](int size) { return std::lround(c.Factor * size * 120.0 / c.Preferred120); };
+  EXPECT_EQ(OpaqueOutsideTheOutline(opaque, outline, static_cast<double>(kWidth) / over(kWidth),
+                                    static_cast<double>(kHeight) / over(kHeight)),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
+                         ::testing::Values(FractionalCase{1.25, 150, 1}, FractionalCase{1.5, 180, 2},
+                                           FractionalCase{2.5, 300, 3}),
+                         [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
+
+class KwinAtScaleTwoTest : public NativeTest {
+ protected:
+  KwinAtScaleTwoTest() : NativeTest(Compositor::Kind::Kwin, 2) {}
+};
+
+// At a whole scale the viewport's size is exact: kwin shows the buffer one
+// pixel per output pixel, each picture pixel a whole 2 x 2 block of the X11
+// window's pixel. (At 1.5 kwin spreads the 958 pixels of the buffer over the
+// 959 of the window's 639 points and blends them: nothing exact to check.)
+TEST_F(KwinAtScaleTwoTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
+  Shot onX11;
+  ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
+    return InOrder(Said(), {R"(preferred_scale\(240\))", BufferAt(2), kShown[0], kShown[1]});
+  })) << Said().substr(0, 4000);
+  Shot shot;
+  if (WaitUntil(kSlowly, [&] {
+        shot = compositor.ActiveWindow();
+        return shot.Width == 2 * kWidth && shot.Height == 2 * kHeight && StillPixelsOtherThan(shot, onX11, 2, false) == 0;
+      }))
+    return;
+  ASSERT_EQ(shot.Width, 2 * kWidth) << "kwin's picture of the window";
+  ASSERT_EQ(shot.Height, 2 * kHeight) << "kwin's picture of the window";
+  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 2, true), 0);
+}
+
+class KwinNativeTest : public NativeTest {
+ protected:
+  KwinNativeTest() : NativeTest(Compositor::Kind::Kwin) {}
+
+  // Whether kwin's active window is the program's (its picture at scale 1 of that size).
+  bool OursIsActive() const {
+    const Shot active = compositor.ActiveWindow();
+    return active.Width == kWidth && active.Height == kHeight;
+  }
+};
+
+// kwin gives a token to the window it has active: a second start handed
+// that launcher's token ends with status 0, and the first, activating with
+// it, is kwin's active window again.
+TEST_F(KwinNativeTest, ASecondStartWithALaunchersTokenMakesTheFirstActiveAgain) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}) && OursIsActive(); }))
+      << "the window never came up as kwin's active one:\n"
+      << Said().substr(0, 4000);
+  Child launcher;
+  std::string token;
+  ASSERT_NO_FATAL_FAILURE(token = LaunchersToken(launcher));
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return !OursIsActive(); })) << "the launcher's window was not made active";
+  const std::string secondSaid = dir.Path() + "/second-stderr";
+  Child second = Launch(secondSaid, {"XDG_ACTIVATION_TOKEN=" + token});
+  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return OursIsActive(); })) << "the first is not kwin's active window";
+  ExpectActivatedWith(token);
+}
+
+class MutterNativeTest : public NativeTest {
+ protected:
+  MutterNativeTest() : NativeTest(Compositor::Kind::Mutter) {}
+};
+
+// mutter offers a viewporter but no fractional scale: at its monitor's
+// scale 1 the buffer is the picture's size, shown.
+TEST_F(MutterNativeTest, TheToplevelComesUpAtItsOwnSize) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  const std::string own = std::to_string(kWidth) + ", " + std::to_string(kHeight);
+  std::vector<std::string> expected = {R"(xdg_toplevel@\d+\.set_min_size\()" + own + R"(\))",
+                                       R"(xdg_toplevel@\d+\.set_max_size\()" + own + R"(\))",
+                                       R"(xdg_surface@\d+\.ack_configure\()", BufferAt(1),
+                                       R"(wl_surface@\d+\.enter\(wl_output@)"};
+  expected.insert(expected.end(), kShown.begin(), kShown.end());
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
+      << "no buffer of " << kWidth << "x" << kHeight << " shown; the program said:\n"
+      << Said().substr(0, 4000);
+}
+
+// The second start hands over to the first and ends, with no toplevel of its own.
+TEST_F(MutterNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  static const std::regex activate(R"(xdg_activation_v1@\d+\.activate\()");
+  ASSERT_FALSE(std::regex_search(Said(), activate)) << "activated before a second start";
+  const std::string secondSaid = dir.Path() + "/second-stderr";
+  Child second = Launch(secondSaid, {"WAYLAND_DEBUG=client"});
+  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
+  EXPECT_EQ(ReadFile(secondSaid).find("get_toplevel"), std::string::npos) << "the second made a toplevel";
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(Said(), activate); }))
+      << "the first asked for no activation";
+}
+
+// mutter's close (its Alt+F4) is the toplevel's close event: the program
+// ends with status 0.
+TEST_F(MutterNativeTest, AltF4EndsTheProgramWithStatusZero) {
+  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
+      << Said().substr(0, 4000);
+  ASSERT_TRUE(compositor.PressKeys({"0xffe9", "0xffc1"})) << "mutter took no keys";
+  EXPECT_EQ(program.WaitExit(kSlowly), 0) << Said().substr(0, 4000);
+  EXPECT_TRUE(std::regex_search(Said(), std::regex(R"(xdg_toplevel@\d+\.close\(\))"))) << "no close from mutter";
+}
 
 // With the Wayland display out of reach, the program is an X11 client.
 TEST_F(WaylandTest, WithTheWaylandDisplayOutOfReachTheWindowComesUpOnX11) {
   Xvfb x;
   ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
   program = Launch(stderrPath, {"WAYLAND_DISPLAY=wayland-missing", "DISPLAY=" + x.Name()});
-  EXPECT_NE(x.WaitForWindow("Quarnview", kMapTimeout), None) << ReadFile(stderrPath);
+  EXPECT_NE(x.WaitForWindow("Quarnview", kMapTimeout), None) << Said();
   View view;
   EXPECT_FALSE(Find(view)) << "a toplevel on sway";
 }

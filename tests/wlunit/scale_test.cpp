@@ -5,7 +5,9 @@
 
 namespace {
 
+using platform::PxRect;
 using platform::wayland::FitSurface;
+using platform::wayland::OnSurface;
 using platform::wayland::OutputFacts;
 using platform::wayland::WindowScale;
 
@@ -63,6 +65,27 @@ TEST(WaylandScaleTest, TheSurfaceShowsEachBufferPixelAsOneOutputPixelWhereItCan)
     EXPECT_EQ(fit.Width, c.Width) << c.S << " " << c.OutputScale;
     EXPECT_EQ(fit.Height, c.Height) << c.S << " " << c.OutputScale;
   }
+}
+
+// The outline's band from 1 to 469 across, 7 to 263 down, in the points of
+// the surface at 1.5 with the 2x buffer (639 x 364 points for 479 x 273).
+TEST(WaylandScaleTest, ABandIsOpaqueOnlyOnThePointsItCoversWhole) {
+  const double perX = 639.0 / 479, perY = 364.0 / 273;
+  const struct {
+    PxRect Band;
+    double PerX, PerY;
+    bool Whole;
+    PxRect Points;
+  } cases[] = {
+      {{1, 7, 469, 263}, perX, perY, false, {1, 9, 625, 350}},  // input: the points its edges fall in
+      {{1, 7, 469, 263}, perX, perY, true, {2, 10, 625, 350}},  // opaque: point 1 shows part of pixel 0
+      {{1, 7, 469, 263}, 1, 1, true, {1, 7, 469, 263}},         // whole scales are exact
+      {{1, 7, 469, 263}, 2, 2, true, {2, 14, 938, 526}},
+      {{5, 8, 6, 9}, 0.8, 0.8, true, {4, 7, 4, 7}},              // a pixel smaller than a point: none whole
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(OnSurface(c.Band, c.PerX, c.PerY, c.Whole), c.Points)
+        << c.Band.Left << "," << c.Band.Top << " at " << c.PerX << (c.Whole ? " whole" : "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/backends/wayland/Scale.h"
 #include "platform/backends/wayland/WaylandBackend.h"
 
 namespace platform::wayland {
@@ -211,17 +212,17 @@ void WaylandBackend::Present(WlWindow& w) {
 // surface coordinates.
 void WaylandBackend::UpdateRegions(WlWindow& w) {
   if (dead_ || !w.Surface) return;
-  const double toSurface = static_cast<double>(w.LogicalWidth) / std::max(1, w.Width);
-  wl_region* region = wl_compositor_create_region(compositor_);
+  const double perX = static_cast<double>(w.LogicalWidth) / std::max(1, w.Width);
+  const double perY = static_cast<double>(w.LogicalHeight) / std::max(1, w.Height);
+  wl_region* regions[2] = {wl_compositor_create_region(compositor_), wl_compositor_create_region(compositor_)};
   const std::vector<PxRect> bands = w.HasShape ? w.Outline : std::vector<PxRect>{{0, 0, w.Width, w.Height}};
-  for (const PxRect& r : bands) {
-    const int left = static_cast<int>(r.Left * toSurface), top = static_cast<int>(r.Top * toSurface);
-    wl_region_add(region, left, top, static_cast<int>(r.Right * toSurface) - left,
-                  static_cast<int>(r.Bottom * toSurface) - top);
-  }
-  wl_surface_set_input_region(w.Surface, region);
-  wl_surface_set_opaque_region(w.Surface, region);
-  wl_region_destroy(region);
+  for (const PxRect& band : bands)
+    for (bool whole : {false, true})
+      if (const PxRect r = OnSurface(band, perX, perY, whole); !r.Empty())
+        wl_region_add(regions[whole], r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  wl_surface_set_input_region(w.Surface, regions[0]);
+  wl_surface_set_opaque_region(w.Surface, regions[1]);
+  for (wl_region* region : regions) wl_region_destroy(region);
 }
 
 }  // namespace platform::wayland

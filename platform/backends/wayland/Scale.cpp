@@ -60,4 +60,12 @@ SurfaceScale FitSurface(int S, int preferred120, bool viewport, int width, int h
   return {viewport ? 1 : buffer, width * S / buffer, height * S / buffer};
 }
 
+PxRect OnSurface(const PxRect& band, double perX, double perY, bool whole) {
+  if (!whole)
+    return {static_cast<int>(band.Left * perX), static_cast<int>(band.Top * perY), static_cast<int>(band.Right * perX),
+            static_cast<int>(band.Bottom * perY)};
+  return {static_cast<int>(std::ceil(band.Left * perX)), static_cast<int>(std::ceil(band.Top * perY)),
+          static_cast<int>(std::floor(band.Right * perX)), static_cast<int>(std::floor(band.Bottom * perY))};
+}
+
 }  // namespace platform::wayland

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/shared/Region.h"
 #include "platform/shared/Scale.h"
 
 namespace platform::wayland {
@@ -32,5 +33,13 @@ struct SurfaceScale {
 // one output pixel where it can be; under a viewport with a preferred
 // fractional scale, sized to that scale.
 SurfaceScale FitSurface(int S, int preferred120, bool viewport, int width, int height, int outputScale);
+
+// A band of picture pixels in the surface's points, perX x perY points a
+// pixel (fractional under a viewport): for input, from the point its left
+// and top edges fall in to the one its right and bottom edges fall in; made
+// `whole`, only the points that show nothing but its pixels (an opaque
+// region claiming a point half outside the outline would have the
+// compositor draw nothing behind that point's transparent part).
+PxRect OnSurface(const PxRect& band, double perX, double perY, bool whole);
 
 }  // namespace platform::wayland

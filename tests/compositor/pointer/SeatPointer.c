@@ -12,6 +12,8 @@
 #include <time.h>
 #include <wayland-client.h>
 
+#include "../TestClient.h"
+
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 enum { kLeftButton = 0x110 }; /* BTN_LEFT */
@@ -28,14 +30,6 @@ static void Global(void* data, struct wl_registry* registry, uint32_t name, cons
     manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
 }
 
-static void GlobalRemove(void* data, struct wl_registry* registry, uint32_t name) {
-  (void)data;
-  (void)registry;
-  (void)name;
-}
-
-static const struct wl_registry_listener kRegistry = {Global, GlobalRemove};
-
 static uint32_t NowMs(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -47,13 +41,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s FIFO\n", argv[0]);
     return 2;
   }
-  struct wl_display* display = wl_display_connect(NULL);
-  if (!display) {
-    fprintf(stderr, "no Wayland display\n");
-    return 1;
-  }
-  wl_registry_add_listener(wl_display_get_registry(display), &kRegistry, NULL);
-  wl_display_roundtrip(display);
+  struct wl_display* display = ConnectBinding(Global);
+  if (!display) return 1;
   if (!seat || !manager) {
     fprintf(stderr, "the compositor offers no %s\n", seat ? "virtual pointer" : "seat");
     return 1;
