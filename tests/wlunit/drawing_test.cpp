@@ -127,16 +127,23 @@ TEST(DamageTest, AreasBecomeWholeTilesClippedToTheWindowAndAlikeRowsJoin) {
   EXPECT_TRUE(d.Rects().empty());
   d.Add({3, 3, 4, 4});    // one pixel: its tile
   d.Add({9, 1, 10, 18});  // a thin upright line through three tiles
-  d.Add({25, 17, 99, 99});  // past the corner: clipped
+  d.Add({25, 17, 99, 99});  // past the corner: clipped, and a tile's gap away from the line
   EXPECT_FALSE(d.Empty());
-  const std::vector<PxRect> want = {{0, 0, 16, 8}, {8, 8, 16, 20}, {24, 16, 30, 20}};
+  const std::vector<PxRect> want = {{0, 0, 16, 8}, {8, 8, 16, 16}, {8, 16, 30, 20}};
   EXPECT_EQ(d.Rects(), want);
+
+  Damage tall;
+  tall.Resize(40, 24);
+  tall.Add({9, 1, 10, 23});  // alike rows of tiles are one rectangle
+  EXPECT_EQ(tall.Rects(), std::vector<PxRect>({{8, 0, 16, 24}}));
 
   Damage wide;
   wide.Resize(1000, 8);  // more than 64 tiles a row
   wide.Add({500, 0, 530, 1});
   wide.Add({0, 0, 1, 1});
-  const std::vector<PxRect> wideWant = {{0, 0, 8, 8}, {496, 0, 536, 8}};
+  wide.Add({552, 0, 553, 1});  // two tiles after the run: taken in
+  wide.Add({584, 0, 585, 1});  // three: a run of its own
+  const std::vector<PxRect> wideWant = {{0, 0, 8, 8}, {496, 0, 560, 8}, {584, 0, 592, 8}};
   EXPECT_EQ(wide.Rects(), wideWant);
 }
 

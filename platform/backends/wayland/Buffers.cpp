@@ -186,18 +186,20 @@ void WaylandBackend::Present(WlWindow& w) {
     b->Stale.Resize(w.Width, w.Height);
     b->Stale.AddAll();
   }
+  const std::vector<PxRect> changed = w.Dirty.Rects();
   if (const ShmBuffer* front = w.Front; front && front != b && front->Width == b->Width && front->Height == b->Height) {
     b->Stale.Remove(w.Dirty);
     for (const PxRect& r : b->Stale.Rects()) CopyArea(*front, *b, r, w.S);
-    b->Stale.Clear();
+    for (const PxRect& r : changed) Compose(w, *b, r);
+  } else {
+    b->Stale.Add(w.Dirty);
+    for (const PxRect& r : b->Stale.Rects()) Compose(w, *b, r);
   }
-  b->Stale.Add(w.Dirty);
-  for (const PxRect& r : b->Stale.Rects()) Compose(w, *b, r);
   b->Stale.Clear();
   for (ShmBuffer& other : w.Buffers)
     if (&other != b) other.Stale.Add(w.Dirty);
   wl_surface_attach(w.Surface, b->Buffer, 0, 0);
-  for (const PxRect& r : w.Dirty.Rects())
+  for (const PxRect& r : changed)
     wl_surface_damage_buffer(w.Surface, r.Left * w.S, r.Top * w.S, (r.Right - r.Left) * w.S, (r.Bottom - r.Top) * w.S);
   w.Dirty.Clear();
   w.Frame = wl_surface_frame(w.Surface);

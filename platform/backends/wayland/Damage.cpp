@@ -59,7 +59,11 @@ std::vector<PxRect> Damage::Rects() const {
       return columns_;
     };
     for (int first = next(0, true); first < columns_;) {
-      const int end = next(first, false);
+      int end = next(first, false);
+      // A gap of a tile or two is taken in: a request less to the
+      // compositor costs more than the few pixels drawn again.
+      for (int after = next(end, true); after < columns_ && after - end <= kJoinGap; after = next(end, true))
+        end = next(after, false);
       const PxRect run{first * kTile, top, std::min(width_, end * kTile), bottom};
       // A rectangle that ends where this row begins, over the same columns, grows instead.
       const auto alike = std::find_if(rects.begin(), rects.end(), [&](const PxRect& r) {

@@ -13,6 +13,7 @@ namespace platform::wayland {
 class Damage {
  public:
   static constexpr int kTile = 8;
+  static constexpr int kJoinGap = 2;  // tiles between runs of a row that are joined
   // An empty mask over a width x height window.
   void Resize(int width, int height);
   void Add(const PxRect& area);  // clipped to the window
@@ -22,7 +23,8 @@ class Damage {
   void Clear();
   bool Empty() const { return !any_; }
   // The marked tiles as rectangles clipped to the window: each row of
-  // tiles' runs, a run joined with the one above when they are alike.
+  // tiles' runs (with gaps of up to kJoinGap tiles taken in), a run joined
+  // with the one above when they are alike.
   std::vector<PxRect> Rects() const;
 
  private:

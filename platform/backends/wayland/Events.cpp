@@ -149,9 +149,10 @@ void WaylandBackend::CheckSeen() {
     }
 }
 
-// Reads what the compositor sent, waiting up to timeoutMs, and runs the
+// Reads what the compositor sent, waiting up to timeoutMs (for the
+// compositor, where `wake`, and for a second start), and runs the
 // listeners; false once the connection is gone.
-bool WaylandBackend::Dispatch(int timeoutMs) {
+bool WaylandBackend::Dispatch(int timeoutMs, bool wake) {
   if (dead_) return false;
   while (wl_display_prepare_read(dpy_) != 0)
     if (wl_display_dispatch_pending(dpy_) < 0) return MarkDead(), false;
@@ -159,7 +160,7 @@ bool WaylandBackend::Dispatch(int timeoutMs) {
     wl_display_cancel_read(dpy_);
     return MarkDead(), false;
   }
-  pollfd fds[2] = {{wl_display_get_fd(dpy_), POLLIN, 0}, {instance_ ? instance_->ListenFd() : -1, POLLIN, 0}};
+  pollfd fds[2] = {{wake ? wl_display_get_fd(dpy_) : -1, POLLIN, 0}, {instance_ ? instance_->ListenFd() : -1, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
     if (wl_display_read_events(dpy_) < 0) return MarkDead(), false;
   } else wl_display_cancel_read(dpy_);
@@ -190,8 +191,11 @@ void WaylandBackend::Flush() {
   wl_display_flush(dpy_);
 }
 
-// The pause waits on the compositor's socket: whatever arrives is read, and
-// a button's press or release ends it.
+// The pause waits on the compositor's socket while the pointer is over a
+// window: whatever arrives is read, and a button's press or release ends
+// it. With the pointer elsewhere no press can come, and what the compositor
+// sends (the frame callback and the buffer's release, after every frame)
+// waits for the next pass instead of waking the program.
 bool WaylandBackend::WaitForButton(int ms) {
   static bool settled = false;
   if (!settled) {
@@ -209,7 +213,7 @@ bool WaylandBackend::WaitForButton(int ms) {
     if (button()) return true;
     const int left = static_cast<int>(std::ceil((end - MonotonicSeconds()) * 1000.0));
     if (left <= 0 || dead_) return false;
-    if (!Dispatch(left)) return false;
+    if (!Dispatch(left, pointerWindow_ != nullptr)) return false;
     Flush();
   }
 }

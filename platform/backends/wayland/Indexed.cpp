@@ -165,15 +165,25 @@ void IndexedImage::FillRow(int y, int x0, int x1, Colour colour) {
 }
 
 bool IndexedImage::Line(int x1, int y1, int x2, int y2, Colour colour) {
+  const int left = std::min(x1, x2), top = std::min(y1, y2), right = std::max(x1, x2), bottom = std::max(y1, y2);
+  if (right < 0 || bottom < 0 || left >= width_ || top >= height_) return false;  // a pen off the box
+  const bool inside = left >= 0 && top >= 0 && right < width_ && bottom < height_;
+  if (bits_ == 8 && inside) {  // a trail's segment, most often: no test a pixel
+    const auto slot = static_cast<uint8_t>(SlotOf(colour));
+    bool changed = false;
+    VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
+      uint8_t& at = packed_[static_cast<std::size_t>(y) * width_ + x];
+      changed = changed || at != slot;
+      at = slot;
+    });
+    return changed;
+  }
   const unsigned slot = bits_ == kWhole ? 0 : SlotOf(colour);
   bool changed = false;
   VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
-    if (bits_ == 8) {
-      changed = changed || packed_[i] != slot;
-      packed_[i] = static_cast<uint8_t>(slot);
-    } else if (bits_ == kWhole) {
+    if (bits_ == kWhole) {
       changed = changed || whole_[i] != colour;
       whole_[i] = colour;
     } else if (Index(i) != slot) {

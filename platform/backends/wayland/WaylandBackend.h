@@ -168,7 +168,7 @@ class WaylandBackend : public Backend {
   void Materialise(WlSurface& s);  // a box about to be drawn into
 
   // Events (Events.cpp).
-  bool Dispatch(int timeoutMs);  // reads and dispatches; false when the connection is gone
+  bool Dispatch(int timeoutMs, bool wake = true);  // reads and dispatches; false when the connection is gone
   void MarkDead();
   void Deliver(const InputEvent& e);
   void CheckSeen();
