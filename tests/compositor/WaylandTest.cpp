@@ -410,10 +410,10 @@ bool InOrder(const std::string& text, const std::vector<std::string>& patterns) 
 }
 
 // WAYLAND_DEBUG=client's line for a buffer of the main window's size at factor S.
-std::string BufferAt(int S) {
-  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(S * kWidth) + ", " +
-         std::to_string(S * kHeight) + ",";
+std::string BufferOf(int width, int height) {
+  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(width) + ", " + std::to_string(height) + ",";
 }
+std::string BufferAt(int S) { return BufferOf(S * kWidth, S * kHeight); }
 
 // A frame called back after a commit: the compositor shows the surface.
 const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
@@ -459,11 +459,13 @@ int OpaqueOutsideTheOutline(const std::vector<Geometry>& rects, const std::vecto
   return outside;
 }
 
-// kwin's output scale, the preferred fractional scale it sends for it, and
-// the whole factor the program draws at then.
+// kwin's output scale, the preferred fractional scale it sends for it, the
+// whole factor the program draws at then, and its buffer, padded to a size
+// the scale divides, and the surface's points, that size over the scale.
 struct FractionalCase {
   double Scale;
   int Preferred120, Factor;
+  Geometry Buffer, Points;
 };
 
 void PrintTo(const FractionalCase& c, std::ostream* os) { *os << c.Scale; }
@@ -481,15 +483,15 @@ class KwinFractionalTest : public NativeTest, public ::testing::WithParamInterfa
 TEST_P(KwinFractionalTest, TheBufferIsAtTheRoundedFactorAndTheViewportAtItsSizeOverTheScale) {
   const FractionalCase c = GetParam();
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  auto over = [&](int size) { return std::to_string(std::lround(c.Factor * size * 120.0 / c.Preferred120)); };
-  const std::string logical = over(kWidth) + ", " + over(kHeight);
+  const std::string logical = std::to_string(c.Points.Width) + ", " + std::to_string(c.Points.Height);
   std::vector<std::string> expected = {R"(preferred_scale\()" + std::to_string(c.Preferred120) + R"(\))",
                                        R"(set_destination\()" + logical + R"(\))",
                                        R"(xdg_toplevel@\d+\.set_min_size\()" + logical + R"(\))",
-                                       BufferAt(c.Factor), R"(wl_surface@\d+\.enter\(wl_output@)"};
+                                       BufferOf(c.Buffer.Width, c.Buffer.Height),
+                                       R"(wl_surface@\d+\.enter\(wl_output@)"};
   expected.insert(expected.end(), kShown.begin(), kShown.end());
   EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
-      << "no buffer of " << c.Factor * kWidth << "x" << c.Factor * kHeight << " shown at " << logical
+      << "no buffer of " << c.Buffer.Width << "x" << c.Buffer.Height << " shown at " << logical
       << "; the program said:\n"
       << Said().substr(0, 4000);
   EXPECT_EQ(Said().find("set_buffer_scale(" + std::to_string(c.Factor) + ")"), std::string::npos)
@@ -505,47 +507,66 @@ TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
   ASSERT_NO_FATAL_FAILURE(PictureOnX11(&outline));
   ASSERT_FALSE(outline.empty()) << "no outline on X11";
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(c.Factor), kShown[0], kShown[1]}); }))
-      << Said().substr(0, 4000);
+  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
+    return InOrder(Said(), {BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
+  })) << Said().substr(0, 4000);
   const std::vector<Geometry> opaque = LastOpaqueRegion(Said());
   ASSERT_FALSE(opaque.empty()) << "no opaque region";
-  auto over = [&](int size) { return std::lround(c.Factor * size * 120.0 / c.Preferred120); };
-  EXPECT_EQ(OpaqueOutsideTheOutline(opaque, outline, static_cast<double>(kWidth) / over(kWidth),
-                                    static_cast<double>(kHeight) / over(kHeight)),
+  // Picture pixels a point: the buffer's pixels a point over the factor.
+  EXPECT_EQ(OpaqueOutsideTheOutline(opaque, outline, static_cast<double>(c.Buffer.Width) / c.Points.Width / c.Factor,
+                                    static_cast<double>(c.Buffer.Height) / c.Points.Height / c.Factor),
             0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
-                         ::testing::Values(FractionalCase{1.25, 150, 1}, FractionalCase{1.5, 180, 2},
-                                           FractionalCase{2.5, 300, 3}),
+                         ::testing::Values(FractionalCase{1.25, 150, 1, {0, 0, 480, 275}, {0, 0, 384, 220}},
+                                           FractionalCase{1.5, 180, 2, {0, 0, 960, 546}, {0, 0, 640, 364}},
+                                           FractionalCase{2.5, 300, 3, {0, 0, 1440, 820}, {0, 0, 576, 328}}),
                          [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
 
-class KwinAtScaleTwoTest : public NativeTest {
- protected:
-  KwinAtScaleTwoTest() : NativeTest(Compositor::Kind::Kwin, 2) {}
+// An output scale under which the program draws at 2, the preferred scale
+// kwin sends for it, and the buffer, which kwin's picture of the window has
+// the size of.
+struct BlockCase {
+  double Scale;
+  int Preferred120;
+  Geometry Buffer;
 };
 
-// At a whole scale the viewport's size is exact: kwin shows the buffer one
-// pixel per output pixel, each picture pixel a whole 2 x 2 block of the X11
-// window's pixel. (At 1.5 kwin spreads the 958 pixels of the buffer over the
-// 959 of the window's 639 points and blends them: nothing exact to check.)
-TEST_F(KwinAtScaleTwoTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.Scale; }
+
+class KwinBlocksTest : public NativeTest, public ::testing::WithParamInterface<BlockCase> {
+ protected:
+  KwinBlocksTest() : NativeTest(Compositor::Kind::Kwin, GetParam().Scale) {}
+};
+
+// The viewport's size is exact, at 2 and at 1.5 alike (the buffer padded to
+// 960 pixels, 640 points): kwin shows the buffer one pixel per output pixel,
+// each picture pixel a whole 2 x 2 block of the X11 window's pixel.
+TEST_P(KwinBlocksTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
+  const BlockCase c = GetParam();
   Shot onX11;
   ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
   ASSERT_TRUE(WaitUntil(kSlowly, [&] {
-    return InOrder(Said(), {R"(preferred_scale\(240\))", BufferAt(2), kShown[0], kShown[1]});
+    return InOrder(Said(), {R"(preferred_scale\()" + std::to_string(c.Preferred120) + R"(\))",
+                            BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
   })) << Said().substr(0, 4000);
   Shot shot;
   if (WaitUntil(kSlowly, [&] {
         shot = compositor.ActiveWindow();
-        return shot.Width == 2 * kWidth && shot.Height == 2 * kHeight && StillPixelsOtherThan(shot, onX11, 2, false) == 0;
+        return shot.Width == c.Buffer.Width && shot.Height == c.Buffer.Height &&
+               StillPixelsOtherThan(shot, onX11, 2, false) == 0;
       }))
     return;
-  ASSERT_EQ(shot.Width, 2 * kWidth) << "kwin's picture of the window";
-  ASSERT_EQ(shot.Height, 2 * kHeight) << "kwin's picture of the window";
+  ASSERT_EQ(shot.Width, c.Buffer.Width) << "kwin's picture of the window";
+  ASSERT_EQ(shot.Height, c.Buffer.Height) << "kwin's picture of the window";
   EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 2, true), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, KwinBlocksTest,
+                         ::testing::Values(BlockCase{2, 240, {0, 0, 958, 546}}, BlockCase{1.5, 180, {0, 0, 960, 546}}),
+                         [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
 
 class KwinNativeTest : public NativeTest {
  protected:

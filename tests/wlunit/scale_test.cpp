@@ -47,7 +47,7 @@ TEST(WaylandScaleTest, TheSurfaceShowsEachBufferPixelAsOneOutputPixelWhereItCan)
   const struct {
     int S, Preferred120;
     bool Viewport;
-    int OutputScale, BufferScale, Width, Height;
+    int OutputScale, BufferScale, Width, Height, PadRight = 0, PadBottom = 0;
   } cases[] = {
       {1, 0, false, 1, 1, 479, 273},
       {2, 0, false, 2, 2, 479, 273},
@@ -56,7 +56,10 @@ TEST(WaylandScaleTest, TheSurfaceShowsEachBufferPixelAsOneOutputPixelWhereItCan)
       {4, 0, false, 2, 2, 958, 546},
       {2, 0, false, 0, 1, 958, 546},   // output not known
       {2, 0, false, 1000, 1, 958, 546},
-      {2, 180, true, 2, 1, 639, 364},  // 1.5 under a viewport: 958 / 1.5
+      {2, 180, true, 2, 1, 640, 364, 2, 0},    // 1.5 under a viewport: 958 padded to 960, / 1.5
+      {1, 150, true, 1, 1, 384, 220, 1, 2},    // 1.25: 479 x 273 to 480 x 275
+      {3, 300, true, 3, 1, 576, 328, 3, 1},    // 2.5: 1437 x 819 to 1440 x 820
+      {1, 127, true, 1, 1, 453, 258, 0, 0},    // a scale that would need 126 pixels: none
       {2, 0, true, 2, 1, 479, 273},    // a viewport, no preferred scale yet
   };
   for (const auto& c : cases) {
@@ -64,6 +67,8 @@ TEST(WaylandScaleTest, TheSurfaceShowsEachBufferPixelAsOneOutputPixelWhereItCan)
     EXPECT_EQ(fit.BufferScale, c.BufferScale) << c.S << " " << c.OutputScale;
     EXPECT_EQ(fit.Width, c.Width) << c.S << " " << c.OutputScale;
     EXPECT_EQ(fit.Height, c.Height) << c.S << " " << c.OutputScale;
+    EXPECT_EQ(fit.PadRight, c.PadRight) << c.S << " " << c.Preferred120;
+    EXPECT_EQ(fit.PadBottom, c.PadBottom) << c.S << " " << c.Preferred120;
   }
 }
 

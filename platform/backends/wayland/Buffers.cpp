@@ -173,7 +173,7 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
 // callback has not come: the compositor is not showing it.
 void WaylandBackend::Present(WlWindow& w) {
   if (dead_ || !w.Configured || w.Frame || w.Dirty.Empty()) return;
-  const int width = w.Width * w.S, height = w.Height * w.S;
+  const int width = w.Width * w.S + w.PadRight, height = w.Height * w.S + w.PadBottom;
   ShmBuffer* b = nullptr;
   for (ShmBuffer& c : w.Buffers)
     if (!c.Busy) b = &c;
@@ -214,13 +214,11 @@ void WaylandBackend::Present(WlWindow& w) {
 // surface coordinates.
 void WaylandBackend::UpdateRegions(WlWindow& w) {
   if (dead_ || !w.Surface) return;
-  const double perX = static_cast<double>(w.LogicalWidth) / std::max(1, w.Width);
-  const double perY = static_cast<double>(w.LogicalHeight) / std::max(1, w.Height);
   wl_region* regions[2] = {wl_compositor_create_region(compositor_), wl_compositor_create_region(compositor_)};
   const std::vector<PxRect> bands = w.HasShape ? w.Outline : std::vector<PxRect>{{0, 0, w.Width, w.Height}};
   for (const PxRect& band : bands)
     for (bool whole : {false, true})
-      if (const PxRect r = OnSurface(band, perX, perY, whole); !r.Empty())
+      if (const PxRect r = OnSurface(band, w.PerX, w.PerY, whole); !r.Empty())
         wl_region_add(regions[whole], r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
   wl_surface_set_input_region(w.Surface, regions[0]);
   wl_surface_set_opaque_region(w.Surface, regions[1]);

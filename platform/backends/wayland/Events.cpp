@@ -90,8 +90,8 @@ void WaylandBackend::OnPointerMotion(double x, double y) {
   InputEvent e;
   e.What = InputEvent::Kind::MouseMove;
   e.Window = w;
-  e.X = static_cast<int>(std::floor(x * w->Width / std::max(1, w->LogicalWidth)));
-  e.Y = static_cast<int>(std::floor(y * w->Height / std::max(1, w->LogicalHeight)));
+  e.X = static_cast<int>(std::floor(x / w->PerX));
+  e.Y = static_cast<int>(std::floor(y / w->PerY));
   // Only the newest of a run of moves matters.
   if (!queued_.empty() && queued_.back().What == InputEvent::Kind::MouseMove && queued_.back().Window == w)
     queued_.back() = e;
@@ -110,8 +110,8 @@ void WaylandBackend::OnPointerButton(uint32_t serial, uint32_t code, bool presse
   InputEvent e;
   e.What = pressed ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
   e.Window = w;
-  e.X = static_cast<int>(std::floor(pointerX_ * w->Width / std::max(1, w->LogicalWidth)));
-  e.Y = static_cast<int>(std::floor(pointerY_ * w->Height / std::max(1, w->LogicalHeight)));
+  e.X = static_cast<int>(std::floor(pointerX_ / w->PerX));
+  e.Y = static_cast<int>(std::floor(pointerY_ / w->PerY));
   e.Button = button;
   queued_.push_back(e);
 }

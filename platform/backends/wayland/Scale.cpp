@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 
 namespace platform::wayland {
 
 namespace {
+
+constexpr int kMaxPad = 16;
 
 int Whole(double scale) {
   return static_cast<int>(std::lround(std::clamp(scale, 1.0, static_cast<double>(kMaxScale))));
@@ -51,9 +54,18 @@ SurfaceScale FitSurface(int S, int preferred120, bool viewport, int width, int h
   width = std::max(1, width);
   height = std::max(1, height);
   if (viewport && preferred120 > 0) {
-    const double per = S * 120.0 / std::clamp(preferred120, 1, 120 * 1000);
-    return {1, std::max(1, static_cast<int>(std::lround(width * per))),
-            std::max(1, static_cast<int>(std::lround(height * per)))};
+    const int scale = std::clamp(preferred120, 1, 120 * 1000);
+    // Sizes of buffer pixels that are whole points; a scale that needs more
+    // padding than kMaxPad pixels is left to the compositor's stretching.
+    const int step = scale / std::gcd(scale, 120);
+    SurfaceScale fit;
+    auto points = [&](int pixels, int& pad) {
+      pad = step <= kMaxPad ? (step - pixels % step) % step : 0;
+      return std::max(1, static_cast<int>(std::lround((pixels + pad) * 120.0 / scale)));
+    };
+    fit.Width = points(width * S, fit.PadRight);
+    fit.Height = points(height * S, fit.PadBottom);
+    return fit;
   }
   const int out = std::clamp(outputScale, 1, kMaxScale);
   const int buffer = S % out == 0 ? out : 1;

@@ -26,12 +26,15 @@ int WindowScale(const char* quarnviewScale, int preferred120, bool viewport, con
 struct SurfaceScale {
   int BufferScale = 1;        // wl_surface.set_buffer_scale (1 under a viewport)
   int Width = 1, Height = 1;  // the surface's size on the desktop
+  int PadRight = 0, PadBottom = 0;  // buffer pixels beyond the picture's, transparent
 };
 
 // A buffer S times the window's size (picture pixels), shown on an output of
 // whole scale `outputScale` (0 when not known) so that each buffer pixel is
 // one output pixel where it can be; under a viewport with a preferred
-// fractional scale, sized to that scale.
+// fractional scale, sized to that scale, the buffer padded to a size the
+// scale divides (958 to 960 pixels at 1.5: 640 points, not 638.67) so that
+// the compositor need not stretch it by a pixel and blend every column.
 SurfaceScale FitSurface(int S, int preferred120, bool viewport, int width, int height, int outputScale);
 
 // A band of picture pixels in the surface's points, perX x perY points a

@@ -69,6 +69,8 @@ struct WlWindow : NativeWindow {
   int S = 1;                     // buffer pixels per picture pixel
   int BufferScale = 1;           // wl_surface.set_buffer_scale
   int LogicalWidth = 0, LogicalHeight = 0;  // the surface's size on the desktop
+  int PadRight = 0, PadBottom = 0;          // the buffer's pixels beyond the picture's
+  double PerX = 1, PerY = 1;                // the surface's points a picture pixel
   int Preferred120 = 0;          // the preferred fractional scale, 120ths
   std::vector<wl_output*> Outputs;  // the outputs the surface is on
   ShmBuffer Buffers[2];

@@ -200,12 +200,17 @@ int WaylandBackend::ScaleFor(const WlWindow& w) const {
 void WaylandBackend::Rescale(WlWindow& w) {
   const int S = ScaleFor(w);
   const SurfaceScale fit = FitSurface(S, w.Preferred120, w.Viewport != nullptr, w.Width, w.Height, MaxOutputScale(w));
-  if (S == w.S && fit.BufferScale == w.BufferScale && fit.Width == w.LogicalWidth && fit.Height == w.LogicalHeight)
+  if (S == w.S && fit.BufferScale == w.BufferScale && fit.Width == w.LogicalWidth && fit.Height == w.LogicalHeight &&
+      fit.PadRight == w.PadRight && fit.PadBottom == w.PadBottom)
     return;
   w.S = S;
   w.BufferScale = fit.BufferScale;
   w.LogicalWidth = fit.Width;
   w.LogicalHeight = fit.Height;
+  w.PadRight = fit.PadRight;
+  w.PadBottom = fit.PadBottom;
+  w.PerX = static_cast<double>(fit.Width) * S / (w.Width * S + fit.PadRight);
+  w.PerY = static_cast<double>(fit.Height) * S / (w.Height * S + fit.PadBottom);
   if (!dead_ && w.Surface) {
     if (w.Viewport) wp_viewport_set_destination(w.Viewport, fit.Width, fit.Height);
     else wl_surface_set_buffer_scale(w.Surface, fit.BufferScale);
@@ -258,11 +263,10 @@ void WaylandBackend::ShowTooltip(NativeWindow* native, int x, int y, const std::
 void WaylandBackend::MakePopup(WlWindow& tip, WlWindow& parent, int x, int y) {
   tip.Outputs = parent.Outputs;
   Rescale(tip);
-  const double toSurface = static_cast<double>(parent.LogicalWidth) / parent.Width;
   xdg_positioner* pos = xdg_wm_base_create_positioner(wmBase_);
   xdg_positioner_set_size(pos, tip.LogicalWidth, tip.LogicalHeight);
-  xdg_positioner_set_anchor_rect(pos, static_cast<int>(x * toSurface), static_cast<int>((y + kTooltipBelow) * toSurface),
-                                 1, 1);
+  xdg_positioner_set_anchor_rect(pos, static_cast<int>(x * parent.PerX),
+                                 static_cast<int>((y + kTooltipBelow) * parent.PerY), 1, 1);
   xdg_positioner_set_anchor(pos, XDG_POSITIONER_ANCHOR_TOP_LEFT);
   xdg_positioner_set_gravity(pos, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
   xdg_positioner_set_constraint_adjustment(
