@@ -461,11 +461,13 @@ int OpaqueOutsideTheOutline(const std::vector<Geometry>& rects, const std::vecto
 
 // kwin's output scale, the preferred fractional scale it sends for it, the
 // whole factor the program draws at then, and its buffer, padded to a size
-// the scale divides, and the surface's points, that size over the scale.
+// the scale divides, and the surface's points, that size over the scale;
+// whether kwin's placing (centred) puts it on whole output pixels.
 struct FractionalCase {
   double Scale;
   int Preferred120, Factor;
   Geometry Buffer, Points;
+  bool OnWholePixels = true;
 };
 
 void PrintTo(const FractionalCase& c, std::ostream* os) { *os << c.Scale; }
@@ -477,9 +479,8 @@ class KwinFractionalTest : public NativeTest, public ::testing::WithParamInterfa
 
 // kwin offers fractional scales and viewports: the buffer is the picture at
 // the rounded factor, and the viewport gives the surface the buffer's size
-// over the fractional scale, each buffer pixel one output pixel. kwin's
-// output is not read back here (its screenshots want a D-Bus client passing
-// a file descriptor), so what shows it is what the program asks for.
+// over the fractional scale, each buffer pixel one output pixel: what the
+// program asks for, from WAYLAND_DEBUG (kwin's picture of it is below).
 TEST_P(KwinFractionalTest, TheBufferIsAtTheRoundedFactorAndTheViewportAtItsSizeOverTheScale) {
   const FractionalCase c = GetParam();
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
@@ -518,54 +519,38 @@ TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
-                         ::testing::Values(FractionalCase{1.25, 150, 1, {0, 0, 480, 275}, {0, 0, 384, 220}},
-                                           FractionalCase{1.5, 180, 2, {0, 0, 960, 546}, {0, 0, 640, 364}},
-                                           FractionalCase{2.5, 300, 3, {0, 0, 1440, 820}, {0, 0, 576, 328}}),
-                         [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
-
-// An output scale under which the program draws at 2, the preferred scale
-// kwin sends for it, and the buffer, which kwin's picture of the window has
-// the size of.
-struct BlockCase {
-  double Scale;
-  int Preferred120;
-  Geometry Buffer;
-};
-
-void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.Scale; }
-
-class KwinBlocksTest : public NativeTest, public ::testing::WithParamInterface<BlockCase> {
- protected:
-  KwinBlocksTest() : NativeTest(Compositor::Kind::Kwin, GetParam().Scale) {}
-};
-
-// The viewport's size is exact, at 2 and at 1.5 alike (the buffer padded to
-// 960 pixels, 640 points): kwin shows the buffer one pixel per output pixel,
-// each picture pixel a whole 2 x 2 block of the X11 window's pixel.
-TEST_P(KwinBlocksTest, EachPixelIsAWhole2x2BlockOfTheX11Picture) {
-  const BlockCase c = GetParam();
+// The viewport's size is exact at every scale, fractional ones too (the
+// buffer padded to a size the scale divides): kwin shows the buffer one
+// pixel per output pixel, each picture pixel a whole block of the X11
+// window's pixel, factor x factor output pixels.
+TEST_P(KwinFractionalTest, EachPixelIsAWholeBlockOfTheX11Picture) {
+  const FractionalCase c = GetParam();
+  if (!c.OnWholePixels) GTEST_SKIP() << "kwin places the window between output pixels and blends its rows";
   Shot onX11;
   ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
   ASSERT_TRUE(WaitUntil(kSlowly, [&] {
-    return InOrder(Said(), {R"(preferred_scale\()" + std::to_string(c.Preferred120) + R"(\))",
-                            BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
+    return InOrder(Said(), {BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
   })) << Said().substr(0, 4000);
   Shot shot;
   if (WaitUntil(kSlowly, [&] {
         shot = compositor.ActiveWindow();
         return shot.Width == c.Buffer.Width && shot.Height == c.Buffer.Height &&
-               StillPixelsOtherThan(shot, onX11, 2, false) == 0;
+               StillPixelsOtherThan(shot, onX11, c.Factor, false) == 0;
       }))
     return;
   ASSERT_EQ(shot.Width, c.Buffer.Width) << "kwin's picture of the window";
   ASSERT_EQ(shot.Height, c.Buffer.Height) << "kwin's picture of the window";
-  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 2, true), 0);
+  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, c.Factor, true), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KwinBlocksTest,
-                         ::testing::Values(BlockCase{2, 240, {0, 0, 958, 546}}, BlockCase{1.5, 180, {0, 0, 960, 546}}),
+INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
+                         // At 1.25 kwin centres the 220 points in the 576 of its output: at 178
+                         // points, 222.5 output pixels.
+                         ::testing::Values(FractionalCase{1.25, 150, 1, {0, 0, 480, 275}, {0, 0, 384, 220}, false},
+                                           FractionalCase{1.5, 180, 2, {0, 0, 960, 546}, {0, 0, 640, 364}},
+                                           FractionalCase{2, 240, 2, {0, 0, 958, 546}, {0, 0, 479, 273}},
+                                           FractionalCase{2.5, 300, 3, {0, 0, 1440, 820}, {0, 0, 576, 328}}),
                          [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
 
 class KwinNativeTest : public NativeTest {

@@ -85,12 +85,13 @@ TEST(IndexedImageTest, DrawingKeepsEveryPixelRightAsThePaletteWidensEmptiesOrOve
   EXPECT_EQ(box.Bits(), 8);
   ExpectSame(box, boxWant);
 
-  // 300 colours all shown at once: it keeps whole colours.
+  // 300 colours all shown at once, drawn as lines of a pixel: it keeps
+  // whole colours, and the lines after that are drawn as whole colours.
   IndexedImage many;
   many.Reset(20, 20, 0);
   PixelImage manyWant = Stripes(20, 20, 1);
   for (int i = 0; i < 300; ++i) {
-    many.Set(i % 20, i / 20, 0x300000 + i);
+    EXPECT_TRUE(many.Line(i % 20, i / 20, i % 20, i / 20, 0x300000 + i)) << i;
     manyWant.Pixels[static_cast<std::size_t>(i)] = 0x300000 + i;
   }
   EXPECT_EQ(many.Bits(), 32);

@@ -121,6 +121,7 @@ void IndexedImage::SetPalette(std::vector<Colour> colours) {
 }
 
 unsigned IndexedImage::SlotOf(Colour colour) {
+  if (bits_ == kWhole) return 0;
   const int16_t found = found_[HashOf(colour)];
   if (found >= 0 && static_cast<std::size_t>(found) < palette_.size() && palette_[found] == colour)
     return static_cast<unsigned>(found);
@@ -130,7 +131,6 @@ unsigned IndexedImage::SlotOf(Colour colour) {
     else if (!DropUnused()) Repack(kWhole);
     return SlotOf(colour);  // with room made, or kept whole
   }
-  if (bits_ == kWhole) return 0;
   const auto slot = static_cast<int16_t>(at - palette_.begin());
   if (at == palette_.end()) {
     palette_.push_back(colour);
@@ -155,7 +155,7 @@ void IndexedImage::FillRow(int y, int x0, int x1, Colour colour) {
   x0 = std::max(x0, 0);
   x1 = std::min(x1, width_);
   if (y < 0 || y >= height_ || x0 >= x1) return;
-  const unsigned slot = bits_ == kWhole ? 0 : SlotOf(colour);
+  const unsigned slot = SlotOf(colour);
   const std::size_t row = static_cast<std::size_t>(y) * width_;
   if (bits_ == kWhole) {
     std::fill(whole_.begin() + static_cast<std::ptrdiff_t>(row + x0), whole_.begin() + static_cast<std::ptrdiff_t>(row + x1), colour);
@@ -167,19 +167,17 @@ void IndexedImage::FillRow(int y, int x0, int x1, Colour colour) {
 bool IndexedImage::Line(int x1, int y1, int x2, int y2, Colour colour) {
   const int left = std::min(x1, x2), top = std::min(y1, y2), right = std::max(x1, x2), bottom = std::max(y1, y2);
   if (right < 0 || bottom < 0 || left >= width_ || top >= height_) return false;  // a pen off the box
-  const bool inside = left >= 0 && top >= 0 && right < width_ && bottom < height_;
-  if (bits_ == 8 && inside) {  // a trail's segment, most often: no test a pixel
-    const auto slot = static_cast<uint8_t>(SlotOf(colour));
-    bool changed = false;
+  const unsigned slot = SlotOf(colour);  // first: room made for it may repack the image
+  bool changed = false;
+  if (bits_ == 8 && left >= 0 && top >= 0 && right < width_ && bottom < height_) {
+    // A trail's segment, most often: no test a pixel.
     VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
       uint8_t& at = packed_[static_cast<std::size_t>(y) * width_ + x];
       changed = changed || at != slot;
-      at = slot;
+      at = static_cast<uint8_t>(slot);
     });
     return changed;
   }
-  const unsigned slot = bits_ == kWhole ? 0 : SlotOf(colour);
-  bool changed = false;
   VisitLinePixels(x1, y1, x2, y2, [&](int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
