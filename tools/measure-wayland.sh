@@ -4,8 +4,10 @@
 # native Wayland backend and then the X11 backend through sway's Xwayland,
 # each visible and then unseen (sway showing another workspace). For each
 # window: the program's CPU, sway's and Xwayland's (% of one core, from
-# /proc/PID/stat and schedstat), private memory and peak RSS. -s SCALE is
-# the output's scale here. Prints figures, asserts nothing.
+# /proc/PID/stat and schedstat), private memory, the shared memory (the
+# window's buffers, which the compositor reads; Xwayland's own for the X11
+# window) and peak RSS. -s SCALE is the output's scale here. Prints figures,
+# asserts nothing.
 # shellcheck shell=bash disable=SC2154,SC2034
 ensure_packages sway xwayland x11-xserver-utils || exit 1
 SWAY_USER=$(id -un)
@@ -62,14 +64,15 @@ mapped() {
   for _ in $(seq 100); do swaymsg -s "$SOCK" -t get_tree | grep -q "\"pid\": $PID," && return 0; sleep 0.1; done
   return 1
 }
-# window(), with Xwayland's CPU over the same time after it: "... xwTicks% xwSched%".
+# window(), with Xwayland's CPU over the same time after it and the
+# program's shared memory at its end: "... xwTicks% xwSched% shmemMiB".
 window_xw() {
   local t0 n0 s0 figures
   t0=$EPOCHREALTIME n0=$(ticks "$XWPID") s0=$(sched_ns "$XWPID")
   figures=$(window)
   awk -v f="$figures" -v n=$(($(ticks "$XWPID") - n0)) -v s=$(($(sched_ns "$XWPID") - s0)) -v t0="$t0" \
-      -v t1="$EPOCHREALTIME" -v hz="$HZ" 'BEGIN { d = t1 - t0
-    printf "%s %.3f %.3f\n", f, 100 * n / hz / d, 100 * s / 1e9 / d }'
+      -v t1="$EPOCHREALTIME" -v hz="$HZ" -v sh="$(kb "$PID" RssShmem status)" 'BEGIN { d = t1 - t0
+    printf "%s %.3f %.3f %.2f\n", f, 100 * n / hz / d, 100 * s / 1e9 / d, sh / 1024 }'
 }
 # measure_on NAME ENV...: the program visible on workspace 1, then unseen on it while 2 is shown.
 measure_on() {
@@ -96,7 +99,8 @@ measure_on xwayland QUARNVIEW_BACKEND=x11 DISPLAY="$XW_DISPLAY"
 echo "loadavg at the end $(cut -d' ' -f1-3 /proc/loadavg)"
 
 awk '
-  { k = $1 " " $2; pt[k] = $3; ps[k] = $4; ct[k] = $5; cs[k] = $6; hwm[k] = $7; pm[k] = $8; wt[k] = $11; ws[k] = $12 }
+  { k = $1 " " $2; pt[k] = $3; ps[k] = $4; ct[k] = $5; cs[k] = $6; hwm[k] = $7; pm[k] = $8; pc[k] = $9; pd[k] = $10
+    wt[k] = $11; ws[k] = $12; sh[k] = $13 }
   function row(label, a, b, target) { printf "%-40s %9.3f %9.3f   %s\n", label, a, b, target }
   END {
     printf "%-40s %9s %9s   %s\n", "", "native", "xwayland", "target"
@@ -109,6 +113,12 @@ awk '
       row(st ": Xwayland CPU, % of one core", wt[n], wt[x], "")
       row("  the same from schedstat", ws[n], ws[x], "")
     }
-    row("private memory, MiB", pm["native unseen"], pm["xwayland unseen"], "<= 1.0")
+    for (s = 0; s < 2; ++s) {
+      st = s ? "unseen" : "visible"; n = "native " st; x = "xwayland " st
+      row(st ": private memory, MiB", pm[n], pm[x], "<= 1.0")
+      row("  of which Private_Clean", pc[n], pc[x], "")
+      row("  of which Private_Dirty", pd[n], pd[x], "")
+      row(st ": shared memory (RssShmem), MiB", sh[n], sh[x], "")
+    }
     row("peak RSS (VmHWM), MiB", hwm["native unseen"], hwm["xwayland unseen"], "")
   }' "$WORK/results"
