@@ -461,14 +461,21 @@ int OpaqueOutsideTheOutline(const std::vector<Geometry>& rects, const std::vecto
 
 // kwin's output scale, the preferred fractional scale it sends for it, the
 // whole factor the program draws at then, and its buffer, padded to a size
-// the scale divides, and the surface's points, that size over the scale;
-// whether kwin's placing (centred) puts it on whole output pixels.
+// the scale divides, and the surface's points, that size over the scale.
 struct FractionalCase {
   double Scale;
   int Preferred120, Factor;
   Geometry Buffer, Points;
-  bool OnWholePixels = true;
 };
+
+const FractionalCase k125{1.25, 150, 1, {0, 0, 480, 275}, {0, 0, 384, 220}};
+const FractionalCase k150{1.5, 180, 2, {0, 0, 960, 546}, {0, 0, 640, 364}};
+const FractionalCase k200{2, 240, 2, {0, 0, 958, 546}, {0, 0, 479, 273}};
+const FractionalCase k250{2.5, 300, 3, {0, 0, 1440, 820}, {0, 0, 576, 328}};
+
+std::string CaseName(const ::testing::TestParamInfo<FractionalCase>& info) {
+  return "Preferred" + std::to_string(info.param.Preferred120);
+}
 
 void PrintTo(const FractionalCase& c, std::ostream* os) { *os << c.Scale; }
 
@@ -519,13 +526,16 @@ TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
             0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest, ::testing::Values(k125, k150, k200, k250), CaseName);
+
+class KwinBlocksTest : public KwinFractionalTest {};
+
 // The viewport's size is exact at every scale, fractional ones too (the
 // buffer padded to a size the scale divides): kwin shows the buffer one
 // pixel per output pixel, each picture pixel a whole block of the X11
 // window's pixel, factor x factor output pixels.
-TEST_P(KwinFractionalTest, EachPixelIsAWholeBlockOfTheX11Picture) {
+TEST_P(KwinBlocksTest, EachPixelIsAWholeBlockOfTheX11Picture) {
   const FractionalCase c = GetParam();
-  if (!c.OnWholePixels) GTEST_SKIP() << "kwin places the window between output pixels and blends its rows";
   Shot onX11;
   ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
   program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
@@ -544,14 +554,9 @@ TEST_P(KwinFractionalTest, EachPixelIsAWholeBlockOfTheX11Picture) {
   EXPECT_EQ(StillPixelsOtherThan(shot, onX11, c.Factor, true), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, KwinFractionalTest,
-                         // At 1.25 kwin centres the 220 points in the 576 of its output: at 178
-                         // points, 222.5 output pixels.
-                         ::testing::Values(FractionalCase{1.25, 150, 1, {0, 0, 480, 275}, {0, 0, 384, 220}, false},
-                                           FractionalCase{1.5, 180, 2, {0, 0, 960, 546}, {0, 0, 640, 364}},
-                                           FractionalCase{2, 240, 2, {0, 0, 958, 546}, {0, 0, 479, 273}},
-                                           FractionalCase{2.5, 300, 3, {0, 0, 1440, 820}, {0, 0, 576, 328}}),
-                         [](const auto& info) { return "Preferred" + std::to_string(info.param.Preferred120); });
+// Not at 1.25: kwin centres the 220 points in the 576 of its output, at 178
+// points, 222.5 output pixels, and blends the window's rows.
+INSTANTIATE_TEST_SUITE_P(Scales, KwinBlocksTest, ::testing::Values(k150, k200, k250), CaseName);
 
 class KwinNativeTest : public NativeTest {
  protected:
