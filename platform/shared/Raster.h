@@ -1,6 +1,7 @@
-// The software rasteriser: everything a backend that draws its own pixels
-// does to a picture-pixel image (fills, pictures, lines as the X server
-// draws them, text ink). The headless and the Wayland backends share it, so
+// The software rasteriser of the headless backend: everything it does to a
+// picture-pixel image (fills, pictures, lines as the X server draws them,
+// text ink). The Wayland backend keeps palette images instead and draws
+// into them by the same rules (LinePixels.h, the TextFace's runs), so
 // their pixels are the same. Every call clips to the image.
 #pragma once
 

@@ -78,12 +78,14 @@ bool WaylandBackend::MakeBuffer(ShmBuffer& b, int width, int height) {
   return true;
 }
 
+void WaylandBackend::DropBuffer(ShmBuffer& b) {
+  if (b.Buffer && !dead_) wl_buffer_destroy(b.Buffer);
+  if (b.Data) munmap(b.Data, b.Bytes);
+  b = ShmBuffer{};
+}
+
 void WaylandBackend::FreeBuffers(WlWindow& w) {
-  for (ShmBuffer& b : w.Buffers) {
-    if (b.Buffer && !dead_) wl_buffer_destroy(b.Buffer);
-    if (b.Data) munmap(b.Data, b.Bytes);
-    b = ShmBuffer{};
-  }
+  for (ShmBuffer& b : w.Buffers) DropBuffer(b);
   w.Front = nullptr;
 }
 
@@ -168,9 +170,9 @@ void WaylandBackend::Compose(WlWindow& w, ShmBuffer& b, const PxRect& area) {
 // One frame: drawn into a buffer the compositor does not hold, only where it
 // is out of date (what changed before the last frame is copied from the
 // buffer that frame showed, what changed since is composed), and committed
-// with a request for the next frame. Nothing
-// goes out before the window is configured, or while the last frame's
-// callback has not come: the compositor is not showing it.
+// with a request for the next frame. Nothing goes out before the window is
+// configured, or while the last frame's callback has not come: the
+// compositor is not showing it.
 void WaylandBackend::Present(WlWindow& w) {
   if (dead_ || !w.Configured || w.Frame || w.Dirty.Empty()) return;
   const int width = w.Width * w.S + w.PadRight, height = w.Height * w.S + w.PadBottom;
@@ -179,9 +181,7 @@ void WaylandBackend::Present(WlWindow& w) {
     if (!c.Busy) b = &c;
   if (!b) return;  // both held: the release comes with a later event
   if (b->Width != width || b->Height != height) {
-    if (b->Buffer) wl_buffer_destroy(b->Buffer);
-    if (b->Data) munmap(b->Data, b->Bytes);
-    *b = ShmBuffer{};
+    DropBuffer(*b);
     if (!MakeBuffer(*b, width, height)) return;
     b->Stale.Resize(w.Width, w.Height);
     b->Stale.AddAll();

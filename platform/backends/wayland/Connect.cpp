@@ -1,5 +1,4 @@
 // Connecting: the registry's globals, the outputs and their scales, the seat.
-#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <cstdio>

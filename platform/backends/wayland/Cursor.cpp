@@ -1,8 +1,6 @@
 // The pointer over the windows: the cursor theme's arrow where one is
 // installed (libXcursor finds it, and reads no display), else a small arrow
 // of the program's own.
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -60,8 +58,7 @@ void WaylandBackend::LoadArrow(int scale) {
   if (!arrow.Buffer) return;
   // The arrow shown goes once the new one is attached.
   std::swap(arrow, arrow_);
-  if (arrow.Buffer) wl_buffer_destroy(arrow.Buffer);
-  if (arrow.Data) munmap(arrow.Data, arrow.Bytes);
+  DropBuffer(arrow);
 }
 
 void WaylandBackend::SetCursor(uint32_t serial) {

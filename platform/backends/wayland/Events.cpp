@@ -5,7 +5,6 @@
 #include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
-#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/shared/Raster.h"
 #include "platform/services/linux/Services.h"
 #include "platform/services/linux/Signals.h"
 #include "platform/backends/wayland/WaylandBackend.h"

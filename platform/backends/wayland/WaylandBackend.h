@@ -164,6 +164,7 @@ class WaylandBackend : public Backend {
   void ComposeRow(const WlWindow& w, int y, int x0, int x1, uint32_t* out);
   void BoxRow(const WlSurface& s, int y, int x0, int x1, uint32_t* out) const;
   bool MakeBuffer(ShmBuffer& b, int width, int height);
+  void DropBuffer(ShmBuffer& b);
   void FreeBuffers(WlWindow& w);
   void UpdateRegions(WlWindow& w);
   PxRect PlaceOf(const WlSurface& s) const;
