@@ -283,7 +283,8 @@ TEST_P(OtherDesktopTest, BringsTheWindowToTheDesktopShown) {
   ShowDesktop(server, 1);
   ASSERT_TRUE(WaitUntil(kShortly, [&] { return server.Property(root, "_NET_CURRENT_DESKTOP") == std::vector<long>{1}; }))
       << "openbox did not show the second desktop";
-  ASSERT_FALSE(ShownNormally(server, w));
+  // openbox announces the desktop before it hides the windows of the other.
+  ASSERT_TRUE(WaitUntil(kShortly, [&] { return !ShownNormally(server, w); })) << "the window is still shown";
   EXPECT_EQ(StartAgain(), 0);
   EXPECT_TRUE(WaitUntil(kShortly, [&] { return server.Property(w, "_NET_WM_DESKTOP") == std::vector<long>{1}; }))
       << "the window stayed on its desktop";
