@@ -370,6 +370,24 @@ TEST_F(GroupedLocaleTest, TheSeparatorIsTakenFromTheNumbersCharsetIntoTheTexts) 
   }
 }
 
+// The time of day comes in the character set of the time's locale, whatever
+// the text's.
+TEST_F(GroupedLocaleTest, TheTimeOfDayIsTakenFromTheTimesCharset) {
+  const struct {
+    const char* Text;  // LC_CTYPE
+    const char* Time;  // LC_TIME
+  } cases[] = {{"ru.UTF-8", "clock.UTF-8"}, {"ru.UTF-8", "clock.CP1251"}, {"ru.CP1251", "clock.UTF-8"},
+               {"ru.KOI8-R", "clock.CP1251"}};
+  const std::regex inWords(R"(\d\d ч \d\d мин \d\d с)");
+  for (const auto& c : cases) {
+    if (!Have({c.Text, c.Time})) GTEST_SKIP() << kMissing;
+    ASSERT_NE(std::setlocale(LC_ALL, c.Text), nullptr) << c.Text;
+    ASSERT_NE(std::setlocale(LC_TIME, c.Time), nullptr) << c.Time;
+    const std::string text = platform::TimeText();
+    EXPECT_TRUE(std::regex_match(text, inWords)) << c.Text << " with the time of " << c.Time << ": \"" << text << "\"";
+  }
+}
+
 // A locale's control characters would split a record into lines.
 TEST(PrintableTest, EachRunOfControlCharactersBecomesOneSpace) {
   const struct {

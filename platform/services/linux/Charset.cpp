@@ -75,15 +75,13 @@ std::string OutputCharset() {
 
 std::string FromUtf8(const std::string& text) { return Convert(text, OutputCharset(), "UTF-8"); }
 
-std::string NumericCharset() {
-  const locale_t numeric = newlocale(LC_CTYPE_MASK, std::setlocale(LC_NUMERIC, nullptr), nullptr);
-  if (numeric == nullptr) return LocaleCharset();
-  const std::string cs = nl_langinfo_l(CODESET, numeric);
-  freelocale(numeric);
+std::string CharsetOf(int category) {
+  const locale_t own = newlocale(LC_CTYPE_MASK, std::setlocale(category, nullptr), nullptr);
+  if (own == nullptr) return LocaleCharset();
+  const std::string cs = nl_langinfo_l(CODESET, own);
+  freelocale(own);
   return cs;
 }
-
-std::string ToUtf8(const std::string& text) { return ToUtf8(text, LocaleCharset()); }
 
 std::string ToUtf8(const std::string& text, const std::string& charset) {
   return IsUtf8(charset) ? text : Convert(text, "UTF-8", charset);

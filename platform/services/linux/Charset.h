@@ -9,11 +9,10 @@ namespace platform::linux_host {
 // The locale's character set, or UTF-8 when it cannot hold Cyrillic text
 // (the C and POSIX locales).
 std::string OutputCharset();
-// LC_NUMERIC's own character set, which a mixed locale may set apart from
-// the text's (LC_CTYPE's).
-std::string NumericCharset();
+// The character set of one category's locale (LC_NUMERIC, LC_TIME), which a
+// mixed locale may set apart from the text's (LC_CTYPE's).
+std::string CharsetOf(int category);
 std::string FromUtf8(const std::string& text);  // to the output character set
-std::string ToUtf8(const std::string& text);    // from the locale's own character set
 std::string ToUtf8(const std::string& text, const std::string& charset);
 // The character as the output character set can hold it: itself, or the
 // nearest it has by iconv's transliteration, else a no-break space, else a

@@ -12,7 +12,7 @@ namespace platform {
 void InitRuntime() { std::setlocale(LC_ALL, ""); }
 
 std::string FormatNumber(int64_t value) {
-  const std::string separator = linux_host::ToUtf8(nl_langinfo(THOUSEP), linux_host::NumericCharset());
+  const std::string separator = linux_host::ToUtf8(nl_langinfo(THOUSEP), linux_host::CharsetOf(LC_NUMERIC));
   return GroupDigits(value, linux_host::NearestInOutput(separator));
 }
 
@@ -28,7 +28,7 @@ std::string TimeText() {
   while ((n = std::strftime(buf.data(), buf.size(), "%X", &local)) == 0 && buf.size() < kMostBytes)
     buf.resize(buf.size() * 2);
   buf.resize(n);
-  return Printable(linux_host::ToUtf8(buf));
+  return Printable(linux_host::ToUtf8(buf, linux_host::CharsetOf(LC_TIME)));
 }
 
 }  // namespace platform
