@@ -13,7 +13,7 @@ std::string GroupDigits(int64_t value, const std::string& separator);
 
 // A locale or the regional settings may hold control characters, and a log
 // record must stay one line: each run of them (C0, DEL, and C1 in UTF-8)
-// becomes one space.
+// and of the Unicode line and paragraph separators becomes one space.
 std::string Printable(const std::string& utf8);
 
 }  // namespace platform

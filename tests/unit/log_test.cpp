@@ -398,6 +398,8 @@ TEST(PrintableTest, EachRunOfControlCharactersBecomesOneSpace) {
       {"\r\n", " "},
       {"14\t05\x7F" "09", "14 05 09"},
       {"a\u0085b", "a b"},                           // NEXT LINE, a C1 control
+      {"12\u2028" "05\u2029\n09", "12 05 09"},       // LINE and PARAGRAPH SEPARATOR
+      {"\u2027\u202A\u20AC", "\u2027\u202A\u20AC"},  // their neighbours
       {"\u00A0\u202F\u0161\u00BB", "\u00A0\u202F\u0161\u00BB"},  // C2 pairs past C1, and others
       {"Кбайт 12:05", "Кбайт 12:05"},
       {"", ""},
