@@ -9,8 +9,9 @@ PACKAGE_PACKAGES="dpkg-dev file lintian"
 SCREENSHOT_PACKAGES="xvfb xdotool python3-pil"
 # What tools/measure.sh needs: the window manager, the pointer, the peer it is measured beside and its fonts.
 MEASURE_PACKAGES="xvfb openbox x11-utils xdotool xosview xfonts-base"
-# (libdbus-1-dev: the tests' own clients of headless mutter's remote desktop and kwin's screenshots.)
-TEST_PACKAGES="libgtest-dev libdbus-1-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
+# (libdbus-1-dev: the tests' own clients of headless mutter's remote desktop and kwin's screenshots;
+# libpng-dev: the tests read weston-screenshooter's pictures.)
+TEST_PACKAGES="libgtest-dev libdbus-1-dev libpng-dev libbenchmark-dev libxtst-dev xvfb openbox locales x11-xserver-utils desktop-file-utils appstream man-db $PACKAGE_PACKAGES"
 # The compositors the end-to-end tests run the program under, through Xwayland
 # and natively (grim reads native sway's output back)
 # (mutter and kwin want a session bus of their own; sway's default

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <grp.h>
+#include <png.h>
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
@@ -70,20 +71,36 @@ bool FindOutput(Xvfb& outer, Geometry& output) {
   return found;
 }
 
+// A shot of a picture's RGB bytes, row after row.
+Shot FromRgb(int width, int height, const std::vector<unsigned char>& rgb) {
+  Shot shot{width, height, {}};
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
+  return shot;
+}
+
 // Binary PPM, as grim and the kwin screenshot write it: "P6", the width,
 // the height and 255, then RGB. Empty when it is not that.
 Shot ReadPpm(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::string magic;
-  int maxValue = 0;
-  Shot shot;
-  in >> magic >> shot.Width >> shot.Height >> maxValue;
+  int width = 0, height = 0, maxValue = 0;
+  in >> magic >> width >> height >> maxValue;
   in.get();
-  std::vector<unsigned char> rgb(static_cast<std::size_t>(std::max(0, shot.Width)) * std::max(0, shot.Height) * 3);
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(std::max(0, width)) * std::max(0, height) * 3);
   if (magic != "P6" || maxValue != 255 || !in.read(reinterpret_cast<char*>(rgb.data()), rgb.size())) return {};
-  for (std::size_t i = 0; i < rgb.size(); i += 3)
-    shot.Pixels.push_back(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  return shot;
+  return FromRgb(width, height, rgb);
+}
+
+// A PNG, as weston-screenshooter writes it; empty when it cannot be read.
+Shot ReadPng(const std::string& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  return FromRgb(static_cast<int>(image.width), static_cast<int>(image.height), rgb);
 }
 
 // The first path that matches the pattern, or "".
@@ -293,7 +310,9 @@ std::string Compositor::SwayQuery(const std::string& type) const {
 }
 
 // sway's own defaults but for Xwayland, which is off, and the backdrop, a
-// colour that no picture of the program has, drawn by swaybg. kwin's
+// colour that no picture of the program has, drawn by swaybg. weston's
+// desktop of that colour, with no panel and no fade as it starts; its
+// screenshooter wants --debug. kwin's
 // virtual output, drawn with OpenGL (software Mesa), which its screenshots
 // want, and mutter's virtual monitor, each under a session bus of its own.
 bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::string>& argv) {
@@ -310,8 +329,20 @@ bool Compositor::PrepareHeadless(Kind kind, double scale, std::vector<std::strin
     return true;
   }
   waylandDisplay_ = FreeWaylandName(runtime_);
+  if ((kind == Kind::Mutter || kind == Kind::Weston) && scale != 1)
+    return Fail(std::string("a headless ") + NameOf(kind) + " takes no scale here");
+  if (kind == Kind::Weston) {
+    const std::string config = runtime_ + "/weston.ini";
+    char backdrop[11];
+    std::snprintf(backdrop, sizeof backdrop, "0xFF%06X", kBackdrop);
+    std::ofstream(config) << "[shell]\nbackground-color=" << backdrop
+                          << "\npanel-position=none\nstartup-animation=none\n";
+    argv = {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--idle-time=0",
+            "--socket=" + waylandDisplay_, "--width=" + std::to_string(kHeadlessWidth),
+            "--height=" + std::to_string(kHeadlessHeight), "--config=" + config};
+    return true;
+  }
   if (kind == Kind::Mutter) {
-    if (scale != 1) return Fail("a headless mutter takes no scale here");
     argv = {"dbus-run-session", "--", "mutter", "--wayland", "--headless", "--no-x11",
             "--virtual-monitor", std::to_string(kHeadlessWidth) + "x" + std::to_string(kHeadlessHeight),
             "--wayland-display=" + waylandDisplay_};
@@ -377,9 +408,10 @@ Compositor::Compositor(Kind kind, double scale) : uid_(geteuid()), gid_(getegid(
   const bool up = group_ >= 0 && (kind != Kind::Sway || WaitForSwaySocket()) &&
                   WaitForWaylandSocket(kind == Kind::Sway ? "wayland-[0-9]" : waylandDisplay_);
   if (ended_) failure_ = std::string(NameOf(kind)) + " cannot run here: it ended before it made its socket\n" + failure_;
-  if (!up || kind != Kind::Sway) return;
+  if (!up || (kind != Kind::Sway && kind != Kind::Weston)) return;
+  // Their desktops draw the backdrop a moment after the socket is there.
   if (!WaitUntil(kStartTimeout, [&] {
-        const Shot corner = Grab({0, 0, 1, 1});
+        const Shot corner = kind == Kind::Sway ? Grab({0, 0, 1, 1}) : Screenshot();
         return !corner.Pixels.empty() && corner.Pixels[0] == kBackdrop;
       }))
     Fail("the backdrop never showed");
@@ -399,6 +431,33 @@ Shot Compositor::Grab(const Geometry& box) const {
                             std::to_string(box.Height);
   Child grim = Child::Start("grim", WaylandEnv(), file + ".stderr", {"-t", "ppm", "-g", where, "-"}, file);
   return grim.WaitExit(kStartTimeout) == 0 ? ReadPpm(file) : Shot{};
+}
+
+// weston-screenshooter names its picture by the time and writes it to its
+// working directory: a directory of its own for each.
+Shot Compositor::Screenshot() const {
+  const std::string dir = TempPath("screenshot");
+  if (mkdir(dir.c_str(), 0700) != 0) return {};
+  Child shooter = Child::Start("/bin/sh", WaylandEnv(), dir + ".stderr",
+                               {"-c", "cd \"$1\" && exec weston-screenshooter", "sh", dir});
+  return shooter.WaitExit(kStartTimeout) == 0 ? ReadPng(Found(dir + "/*.png")) : Shot{};
+}
+
+// weston-debug's dump of the scene graph names each toplevel's title and
+// app_id, then its place and size on the layout (its corners).
+std::vector<Geometry> Compositor::Toplevels(const std::string& appId) const {
+  const std::string file = TempPath("scene-graph");
+  if (Child::Start("weston-debug", WaylandEnv(), file + ".stderr", {"scene-graph"}, file).WaitExit(kStartTimeout) != 0)
+    return {};
+  const std::string scene = ReadFile(file);
+  const std::regex view("top-level window '[^\n]*' of " + appId +
+                        R"re(, [^\n]*\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\))re");
+  std::vector<Geometry> found;
+  for (std::sregex_iterator m(scene.begin(), scene.end(), view), end; m != end; ++m) {
+    const int x = std::stoi((*m)[1]), y = std::stoi((*m)[2]);
+    found.push_back({x, y, std::stoi((*m)[3]) - x, std::stoi((*m)[4]) - y});
+  }
+  return found;
 }
 
 // The headless output has no input device, so its seat gives clients no

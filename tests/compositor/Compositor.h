@@ -4,7 +4,8 @@
 // composited picture is read back from there too. Or one alone, headless,
 // for native Wayland clients: sway, its picture read back with grim, its
 // pointer a virtual one of the tests' own; kwin's virtual output; mutter's
-// virtual monitor.
+// virtual monitor; weston's headless output, its picture taken with
+// weston-screenshooter.
 #pragma once
 
 #include <sys/types.h>
@@ -30,7 +31,8 @@ class Compositor {
   Compositor(Xvfb& outer, Kind kind);
   // Headless with Xwayland off, for nothing but native Wayland clients: one
   // output of kHeadlessWidth x kHeadlessHeight at `scale` (mutter's only at
-  // 1); sway's HEADLESS-1, with kBackdrop (Outline.h) for its background.
+  // 1, weston's too); sway's HEADLESS-1 and weston's desktop with kBackdrop
+  // (Outline.h) for their background.
   Compositor(Kind kind, double scale);
   ~Compositor();
   Compositor(const Compositor&) = delete;
@@ -61,6 +63,12 @@ class Compositor {
   // Headless kwin only: its active window as its output shows it, one pixel
   // per output pixel; empty when kwin gave none.
   Shot ActiveWindow() const;
+
+  // Headless weston only: its output's picture, one pixel per output pixel
+  // (empty when the screenshooter gave none), and where its scene graph
+  // puts each toplevel with that app_id.
+  Shot Screenshot() const;
+  std::vector<Geometry> Toplevels(const std::string& appId) const;
 
   // Headless sway only.
   // Runs a sway command (`swaymsg CMD`); whether sway took it.

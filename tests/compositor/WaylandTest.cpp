@@ -155,6 +155,29 @@ class NativeTest : public ::testing::Test {
   // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
   std::string Said() const { return ReadFile(stderrPath); }
 
+  // Waits until `grab` gives the window's pixels showing its pictures (the
+  // samples of the X11 window's skin) and gives that grab; `where` is where
+  // the grab looked, for a failure to name.
+  template <typename Grab>
+  Shot ExpectPicturesIn(const Geometry& where, Grab grab) {
+    Shot shot;
+    auto shows = [&](const PixelSample& s) { return shot.At(s.X, s.Y) == s.Colour; };
+    if (WaitUntil(kSlowly, [&] {
+          shot = grab();
+          return shot.Width == kWidth && shot.Height == kHeight &&
+                 std::all_of(kPictureSamples.begin(), kPictureSamples.end(), shows);
+        }))
+      return shot;
+    ADD_FAILURE() << "the pictures never showed; the window at " << where.X << "," << where.Y << " " << where.Width
+                  << "x" << where.Height << ", a grab of " << shot.Width << "x" << shot.Height;
+    for (const PixelSample& s : kPictureSamples) {
+      if (s.X < shot.Width && s.Y < shot.Height) {
+        EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
+      }
+    }
+    return shot;
+  }
+
   TempDir dir;
   Compositor compositor;
   std::string stderrPath = dir.Path() + "/stderr";
@@ -181,27 +204,9 @@ class WaylandTest : public NativeTest {
     return sway.Grab({g.X - kMargin, g.Y - kMargin, g.Width + 2 * kMargin, g.Height + 2 * kMargin});
   }
 
-  // Waits until sway shows the window's pictures (the samples of the X11
-  // window's skin) and gives the grab of the window then.
+  // Waits until sway shows the window's pictures and gives the grab of the window then.
   Shot ExpectPictures(View& view) {
-    Shot shot;
-    auto shows = [&](const PixelSample& s) { return shot.At(s.X, s.Y) == s.Colour; };
-    if (WaitUntil(kSlowly, [&] {
-          if (!Find(view)) return false;
-          shot = sway.Grab(view.Rect);
-          return shot.Width == kWidth && shot.Height == kHeight &&
-                 std::all_of(kPictureSamples.begin(), kPictureSamples.end(), shows);
-        }))
-      return shot;
-    ADD_FAILURE() << "the pictures never showed; the window at " << view.Rect.X << "," << view.Rect.Y << " "
-                  << view.Rect.Width << "x" << view.Rect.Height << ", a grab of " << shot.Width << "x"
-                  << shot.Height;
-    for (const PixelSample& s : kPictureSamples) {
-      if (s.X < shot.Width && s.Y < shot.Height) {
-        EXPECT_EQ(shot.At(s.X, s.Y), s.Colour) << s.What;
-      }
-    }
-    return shot;
+    return ExpectPicturesIn(view.Rect, [&] { return Find(view) ? sway.Grab(view.Rect) : Shot{}; });
   }
 
   // The program's requests to commit a surface so far, as WAYLAND_DEBUG=client
@@ -588,37 +593,58 @@ TEST_F(KwinNativeTest, ASecondStartWithALaunchersTokenMakesTheFirstActiveAgain) 
   ExpectActivatedWith(token);
 }
 
-class MutterNativeTest : public NativeTest {
+// A headless compositor that nothing but WAYLAND_DEBUG and its own dumps read back.
+class HeadlessTest : public NativeTest {
  protected:
-  MutterNativeTest() : NativeTest(Compositor::Kind::Mutter) {}
+  using NativeTest::NativeTest;
+
+  // Starts the program, WAYLAND_DEBUG=client's lines in what it says, and
+  // waits until its main window's buffer is shown.
+  void StartShown() {
+    program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
+        << Said().substr(0, 4000);
+  }
+
+  // The toplevel asks for its own size as both the least and the most, and
+  // at scale 1 its buffer is the picture's size, shown on the output.
+  void ExpectItsOwnSize() {
+    program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+    const std::string own = std::to_string(kWidth) + ", " + std::to_string(kHeight);
+    std::vector<std::string> expected = {R"(xdg_toplevel@\d+\.set_min_size\()" + own + R"(\))",
+                                         R"(xdg_toplevel@\d+\.set_max_size\()" + own + R"(\))",
+                                         R"(xdg_surface@\d+\.ack_configure\()", BufferAt(1),
+                                         R"(wl_surface@\d+\.enter\(wl_output@)"};
+    expected.insert(expected.end(), kShown.begin(), kShown.end());
+    EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
+        << "no buffer of " << kWidth << "x" << kHeight << " shown; the program said:\n"
+        << Said().substr(0, 4000);
+  }
+
+  // A second start, the first shown: it hands over and ends with status 0,
+  // making no toplevel of its own.
+  void ExpectASecondStartEndsWithoutAToplevel() {
+    const std::string secondSaid = dir.Path() + "/second-stderr";
+    Child second = Launch(secondSaid, {"WAYLAND_DEBUG=client"});
+    EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
+    EXPECT_EQ(ReadFile(secondSaid).find("get_toplevel"), std::string::npos) << "the second made a toplevel";
+  }
 };
 
-// mutter offers a viewporter but no fractional scale: at its monitor's
-// scale 1 the buffer is the picture's size, shown.
-TEST_F(MutterNativeTest, TheToplevelComesUpAtItsOwnSize) {
-  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  const std::string own = std::to_string(kWidth) + ", " + std::to_string(kHeight);
-  std::vector<std::string> expected = {R"(xdg_toplevel@\d+\.set_min_size\()" + own + R"(\))",
-                                       R"(xdg_toplevel@\d+\.set_max_size\()" + own + R"(\))",
-                                       R"(xdg_surface@\d+\.ack_configure\()", BufferAt(1),
-                                       R"(wl_surface@\d+\.enter\(wl_output@)"};
-  expected.insert(expected.end(), kShown.begin(), kShown.end());
-  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), expected); }))
-      << "no buffer of " << kWidth << "x" << kHeight << " shown; the program said:\n"
-      << Said().substr(0, 4000);
-}
+class MutterNativeTest : public HeadlessTest {
+ protected:
+  MutterNativeTest() : HeadlessTest(Compositor::Kind::Mutter) {}
+};
 
-// The second start hands over to the first and ends, with no toplevel of its own.
+// mutter offers a viewporter but no fractional scale.
+TEST_F(MutterNativeTest, TheToplevelComesUpAtItsOwnSize) { ExpectItsOwnSize(); }
+
+// The second start hands over to the first, which asks for activation.
 TEST_F(MutterNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
-  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
-      << Said().substr(0, 4000);
+  ASSERT_NO_FATAL_FAILURE(StartShown());
   static const std::regex activate(R"(xdg_activation_v1@\d+\.activate\()");
   ASSERT_FALSE(std::regex_search(Said(), activate)) << "activated before a second start";
-  const std::string secondSaid = dir.Path() + "/second-stderr";
-  Child second = Launch(secondSaid, {"WAYLAND_DEBUG=client"});
-  EXPECT_EQ(second.WaitExit(kSlowly), 0) << ReadFile(secondSaid);
-  EXPECT_EQ(ReadFile(secondSaid).find("get_toplevel"), std::string::npos) << "the second made a toplevel";
+  ExpectASecondStartEndsWithoutAToplevel();
   EXPECT_TRUE(WaitUntil(kSlowly, [&] { return std::regex_search(Said(), activate); }))
       << "the first asked for no activation";
 }
@@ -626,12 +652,75 @@ TEST_F(MutterNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
 // mutter's close (its Alt+F4) is the toplevel's close event: the program
 // ends with status 0.
 TEST_F(MutterNativeTest, AltF4EndsTheProgramWithStatusZero) {
-  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
-      << Said().substr(0, 4000);
+  ASSERT_NO_FATAL_FAILURE(StartShown());
   ASSERT_TRUE(compositor.PressKeys({"0xffe9", "0xffc1"})) << "mutter took no keys";
   EXPECT_EQ(program.WaitExit(kSlowly), 0) << Said().substr(0, 4000);
   EXPECT_TRUE(std::regex_search(Said(), std::regex(R"(xdg_toplevel@\d+\.close\(\))"))) << "no close from mutter";
+}
+
+// The part of a shot in the box, or nothing when the box is not all in it.
+Shot Cut(const Shot& shot, const Geometry& box) {
+  if (box.X < 0 || box.Y < 0 || box.Width <= 0 || box.Height <= 0 || box.X + box.Width > shot.Width ||
+      box.Y + box.Height > shot.Height)
+    return {};
+  Shot part{box.Width, box.Height, {}};
+  for (int y = box.Y; y < box.Y + box.Height; ++y)
+    for (int x = box.X; x < box.X + box.Width; ++x) part.Pixels.push_back(shot.At(x, y));
+  return part;
+}
+
+// weston's headless backend has no seat devices: no pointer, no keyboard.
+class WestonNativeTest : public HeadlessTest {
+ protected:
+  WestonNativeTest() : HeadlessTest(Compositor::Kind::Weston) {}
+
+  // The program's main window in weston's scene graph (the splash is a
+  // toplevel of its own, of another size); whether weston has it.
+  bool FindMain(Geometry& where) const {
+    for (const Geometry& g : compositor.Toplevels("quarnview"))
+      if (g.Width == kWidth && g.Height == kHeight) {
+        where = g;
+        return true;
+      }
+    return false;
+  }
+};
+
+// weston offers a viewporter but no fractional scale; its scene graph has
+// the window at that size too.
+TEST_F(WestonNativeTest, TheToplevelComesUpAtItsOwnSize) {
+  ExpectItsOwnSize();
+  Geometry where;
+  EXPECT_TRUE(WaitUntil(kSlowly, [&] { return FindMain(where); })) << "no toplevel of " << kWidth << "x" << kHeight
+                                                                    << " in weston's scene graph";
+}
+
+// weston places the window itself; where it put it, its picture shows the
+// desktop outside the outline (no shadow: weston draws none around a
+// window without decorations) and the X11 window's pixels inside.
+TEST_F(WestonNativeTest, TheBackdropShowsOutsideTheOutlineAndTheX11WindowsPixelsInside) {
+  Shot onX11;
+  ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  Geometry where;
+  Shot output, shot;
+  ASSERT_NO_FATAL_FAILURE(shot = ExpectPicturesIn(where, [&] {
+                            output = compositor.Screenshot();
+                            return FindMain(where) ? Cut(output, where) : Shot{};
+                          }));
+  ASSERT_EQ(shot.Width, kWidth);
+  EXPECT_EQ(StillPixelsOtherThan(shot, onX11, 1, true), 0);
+  EXPECT_EQ(NotTheBackdropOutside(output, where.X, where.Y, true), 0);
+}
+
+// weston 10 offers no xdg-activation-v1: the first cannot ask to come
+// forward, and weston goes on with the one window.
+TEST_F(WestonNativeTest, ASecondStartEndsWithStatusZeroAndMakesNoToplevel) {
+  ASSERT_NO_FATAL_FAILURE(StartShown());
+  ExpectASecondStartEndsWithoutAToplevel();
+  Geometry where;
+  EXPECT_TRUE(FindMain(where));
+  EXPECT_EQ(compositor.Toplevels("quarnview").size(), 1u);
 }
 
 // With the Wayland display out of reach, the program is an X11 client.
