@@ -89,6 +89,27 @@ int StillPixelsOtherThan(const Shot& shot, const Shot& picture, int scale, bool 
   return differ;
 }
 
+// Whether the patterns match the text one after another, each after the
+// last one's match.
+bool InOrder(const std::string& text, const std::vector<std::string>& patterns) {
+  auto from = text.cbegin();
+  std::smatch m;
+  for (const std::string& p : patterns) {
+    if (!std::regex_search(from, text.cend(), m, std::regex(p))) return false;
+    from = m[0].second;
+  }
+  return true;
+}
+
+// WAYLAND_DEBUG=client's line for a buffer of the main window's size at factor S.
+std::string BufferOf(int width, int height) {
+  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(width) + ", " + std::to_string(height) + ",";
+}
+std::string BufferAt(int S) { return BufferOf(S * kWidth, S * kHeight); }
+
+// A frame called back after a commit: the compositor shows the surface.
+const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
+
 // The program as a native client of a headless compositor.
 class NativeTest : public ::testing::Test {
  protected:
@@ -150,6 +171,14 @@ class NativeTest : public ::testing::Test {
     EXPECT_NE(Said().find("activate(\"" + token + "\", wl_surface@"), std::string::npos)
         << "the first did not activate with the launcher's token " << token;
     EXPECT_EQ(Said().find("get_activation_token"), std::string::npos) << "the first asked for a token of its own";
+  }
+
+  // Starts the program, WAYLAND_DEBUG=client's lines in what it says, and
+  // waits until its main window's buffer (WAYLAND_DEBUG's line for it) is shown.
+  void StartShown(const std::string& buffer = BufferAt(1)) {
+    program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
+    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {buffer, kShown[0], kShown[1]}); }))
+        << Said().substr(0, 4000);
   }
 
   // What the program has said so far, WAYLAND_DEBUG=client's lines among it.
@@ -402,27 +431,6 @@ INSTANTIATE_TEST_SUITE_P(SwaySettings, SecondStartTest,
                            return std::string(info.param.Setting) + (info.param.LaunchersToken ? "WithLaunchersToken" : "");
                          });
 
-// Whether the patterns match the text one after another, each after the
-// last one's match.
-bool InOrder(const std::string& text, const std::vector<std::string>& patterns) {
-  auto from = text.cbegin();
-  std::smatch m;
-  for (const std::string& p : patterns) {
-    if (!std::regex_search(from, text.cend(), m, std::regex(p))) return false;
-    from = m[0].second;
-  }
-  return true;
-}
-
-// WAYLAND_DEBUG=client's line for a buffer of the main window's size at factor S.
-std::string BufferOf(int width, int height) {
-  return R"(create_buffer\(new id wl_buffer@\d+, \d+, )" + std::to_string(width) + ", " + std::to_string(height) + ",";
-}
-std::string BufferAt(int S) { return BufferOf(S * kWidth, S * kHeight); }
-
-// A frame called back after a commit: the compositor shows the surface.
-const std::vector<std::string> kShown = {R"(wl_surface@\d+\.commit\(\))", R"(wl_callback@\d+\.done\()"};
-
 // The rectangles (surface points) of the region the program last made
 // opaque, from WAYLAND_DEBUG=client's lines: those added to it since it was made.
 std::vector<Geometry> LastOpaqueRegion(const std::string& said) {
@@ -519,10 +527,7 @@ TEST_P(KwinFractionalTest, TheOpaqueRegionCoversNoPixelOutsideTheOutline) {
   std::vector<XRectangle> outline;
   ASSERT_NO_FATAL_FAILURE(PictureOnX11(&outline));
   ASSERT_FALSE(outline.empty()) << "no outline on X11";
-  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
-    return InOrder(Said(), {BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
-  })) << Said().substr(0, 4000);
+  ASSERT_NO_FATAL_FAILURE(StartShown(BufferOf(c.Buffer.Width, c.Buffer.Height)));
   const std::vector<Geometry> opaque = LastOpaqueRegion(Said());
   ASSERT_FALSE(opaque.empty()) << "no opaque region";
   // Picture pixels a point: the buffer's pixels a point over the factor.
@@ -543,10 +548,7 @@ TEST_P(KwinBlocksTest, EachPixelIsAWholeBlockOfTheX11Picture) {
   const FractionalCase c = GetParam();
   Shot onX11;
   ASSERT_NO_FATAL_FAILURE(onX11 = PictureOnX11());
-  program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-  ASSERT_TRUE(WaitUntil(kSlowly, [&] {
-    return InOrder(Said(), {BufferOf(c.Buffer.Width, c.Buffer.Height), kShown[0], kShown[1]});
-  })) << Said().substr(0, 4000);
+  ASSERT_NO_FATAL_FAILURE(StartShown(BufferOf(c.Buffer.Width, c.Buffer.Height)));
   Shot shot;
   if (WaitUntil(kSlowly, [&] {
         shot = compositor.ActiveWindow();
@@ -597,14 +599,6 @@ TEST_F(KwinNativeTest, ASecondStartWithALaunchersTokenMakesTheFirstActiveAgain) 
 class HeadlessTest : public NativeTest {
  protected:
   using NativeTest::NativeTest;
-
-  // Starts the program, WAYLAND_DEBUG=client's lines in what it says, and
-  // waits until its main window's buffer is shown.
-  void StartShown() {
-    program = Launch(stderrPath, {"WAYLAND_DEBUG=client"});
-    ASSERT_TRUE(WaitUntil(kSlowly, [&] { return InOrder(Said(), {BufferAt(1), kShown[0], kShown[1]}); }))
-        << Said().substr(0, 4000);
-  }
 
   // The toplevel asks for its own size as both the least and the most, and
   // at scale 1 its buffer is the picture's size, shown on the output.
